@@ -1,0 +1,104 @@
+// Each command reaches its own receiver once per execute, whether it is held as
+// itself or as a `command`; the receivers write exactly their lines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "commands/command.h"
+#include "cout_capture.h"
+
+namespace {
+
+constexpr std::string_view globalLine = "  I'm the global function\n";
+constexpr std::string_view reportLine = "  I'm the mgr object's report function\n";
+
+std::string repeated(std::string_view line, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i) {
+        text += line;
+    }
+    return text;
+}
+
+int targetCalls = 0;
+void countingTarget() { ++targetCalls; }
+
+TEST(Receivers, GlobalFunctionWritesExactlyItsLine)
+{
+    const coutCapture out;
+    globalFunction();
+    EXPECT_EQ(out.text(), globalLine);
+}
+
+TEST(Receivers, ReportWritesExactlyItsLine)
+{
+    const coutCapture out;
+    mgr manager;
+    manager.report();
+    EXPECT_EQ(out.text(), reportLine);
+}
+
+TEST(GlobCall, CallsItsFunctionOncePerExecuteDirectlyOrAsCommand)
+{
+    targetCalls = 0;
+    globCall cmd{countingTarget};
+
+    cmd.execute();
+    EXPECT_EQ(targetCalls, 1);
+
+    command& asCommand = cmd;
+    asCommand.execute();
+    asCommand.execute();
+    EXPECT_EQ(targetCalls, 3);
+}
+
+TEST(GlobCall, BoundToGlobalFunctionPrintsItsLine)
+{
+    const coutCapture out;
+    globCall cmd{globalFunction};
+    cmd.execute();
+    EXPECT_EQ(out.text(), globalLine);
+}
+
+TEST(MgrCall, CallsReportOncePerExecuteDirectlyOrAsCommand)
+{
+    coutCapture out;
+    mgr manager;
+    mgrCall cmd{&manager, &mgr::report};
+
+    cmd.execute();
+    EXPECT_EQ(out.text(), reportLine);
+
+    out.clear();
+    command& asCommand = cmd;
+    asCommand.execute();
+    asCommand.execute();
+    EXPECT_EQ(out.text(), repeated(reportLine, 2));
+}
+
+TEST(MgrCall, PrintsTheReportLineWhicheverMgrItIsBoundTo)
+{
+    coutCapture out;
+    mgr first;
+    mgr second;
+    mgrCall onFirst{&first, &mgr::report};
+    mgrCall onSecond{&second, &mgr::report};
+
+    onSecond.execute();
+    onFirst.execute();
+    EXPECT_EQ(out.text(), repeated(reportLine, 2));
+}
+
+#ifndef NDEBUG
+TEST(CommandDeathTest, NullTargetIsCaughtWhenBuiltInDebug)
+{
+    mgr manager;
+    EXPECT_DEATH(globCall{nullptr}, "");
+    EXPECT_DEATH((mgrCall{nullptr, &mgr::report}), "");
+    EXPECT_DEATH((mgrCall{&manager, nullptr}), "");
+}
+#endif
+
+} // namespace
