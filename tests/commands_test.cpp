@@ -4,11 +4,21 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "commands/command.h"
 #include "cout_capture.h"
 
 namespace {
+
+// What the type system can say, it says at compile time.
+static_assert(std::is_abstract_v<command>);
+static_assert(!std::is_destructible_v<command>, "deleting through the interface must not compile");
+static_assert(!std::has_virtual_destructor_v<command>);
+static_assert(std::is_convertible_v<globCall*, command*>, "a globCall is a public command");
+static_assert(std::is_convertible_v<mgrCall*, command*>, "a mgrCall is a public command");
+static_assert(std::is_final_v<globCall>);
+static_assert(std::is_final_v<mgrCall>);
 
 constexpr std::string_view globalLine = "  I'm the global function\n";
 constexpr std::string_view reportLine = "  I'm the mgr object's report function\n";
@@ -22,7 +32,8 @@ std::string repeated(std::string_view line, int times)
     return text;
 }
 
-int targetCalls = 0;
+// A globCall calls a plain function, which can only count into a global.
+int targetCalls = 0; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 void countingTarget() { ++targetCalls; }
 
 TEST(Receivers, GlobalFunctionWritesExactlyItsLine)

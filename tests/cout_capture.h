@@ -34,7 +34,8 @@ private:
         }
 
     private:
-        std::array<char, 4096> storage{};
+        static constexpr std::size_t size = 4096; // far more than the whole program writes
+        std::array<char, size> storage{};
     };
 
     fixedBuffer buffer;

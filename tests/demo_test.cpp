@@ -12,14 +12,11 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
-
-extern char** environ; // NOLINT(readability-redundant-declaration): POSIX declares it nowhere
 
 namespace {
 
@@ -44,16 +41,26 @@ struct runResult {
     std::string err;
 };
 
+// The unique_ptr is the owner, so the C calls that open and close take no gsl::owner.
 struct fileCloser {
-    void operator()(std::FILE* file) const noexcept { static_cast<void>(std::fclose(file)); }
+    void operator()(std::FILE* file) const noexcept
+    {
+        static_cast<void>(std::fclose(file)); // NOLINT(cppcoreguidelines-owning-memory)
+    }
 };
-using tempFile = std::unique_ptr<std::FILE, fileCloser>;
+using cFile = std::unique_ptr<std::FILE, fileCloser>;
+
+cFile makeTempFile()
+{
+    return cFile{std::tmpfile()}; // NOLINT(cppcoreguidelines-owning-memory)
+}
 
 std::string readAll(std::FILE* file)
 {
     std::rewind(file);
     std::string text;
-    std::array<char, 4096> chunk{};
+    constexpr std::size_t chunkSize = 4096;
+    std::array<char, chunkSize> chunk{};
     std::size_t got = 0;
     while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) {
         text.append(chunk.data(), got);
@@ -89,9 +96,8 @@ std::vector<char*> cStrings(std::vector<std::string>& strings)
 {
     std::vector<char*> pointers;
     pointers.reserve(strings.size() + 1);
-    for (std::string& str : strings) {
-        pointers.push_back(str.data());
-    }
+    std::transform(strings.begin(), strings.end(), std::back_inserter(pointers),
+                   [](std::string& str) { return str.data(); });
     pointers.push_back(nullptr);
     return pointers;
 }
@@ -99,8 +105,8 @@ std::vector<char*> cStrings(std::vector<std::string>& strings)
 runResult runDemo(const surroundings& s)
 {
     runResult result;
-    const tempFile outFile{std::tmpfile()};
-    const tempFile errFile{std::tmpfile()};
+    const cFile outFile = makeTempFile();
+    const cFile errFile = makeTempFile();
     if (!outFile || !errFile) {
         ADD_FAILURE() << "cannot make a temporary file";
         return result;
@@ -150,8 +156,12 @@ runResult runDemo(const surroundings& s)
 
 std::string golden()
 {
-    std::ifstream file{GOLDEN_PATH, std::ios::binary};
-    return {std::istreambuf_iterator<char>{file}, std::istreambuf_iterator<char>{}};
+    const cFile file{std::fopen(GOLDEN_PATH, "rb")}; // NOLINT(cppcoreguidelines-owning-memory)
+    if (!file) {
+        ADD_FAILURE() << "cannot read " << GOLDEN_PATH;
+        return {};
+    }
+    return readAll(file.get());
 }
 
 TEST(Golden, IsTheThirteenLinesOf413Bytes)
@@ -179,8 +189,26 @@ TEST_P(DemoRun, WritesTheGoldenTextAndExitsWithZero)
 
 INSTANTIATE_TEST_SUITE_P(
     Surroundings, DemoRun,
-    testing::Values(surroundings{.name = "NoArguments"},
-                    surroundings{.name = "SomeArguments", .args = {"--help", "-v", "input.txt"}}),
+    testing::Values(
+        surroundings{.name = "NoArguments"},
+        surroundings{.name = "SomeArguments", .args = {"--help", "-v", "input.txt"}},
+        surroundings{.name = "ManyArguments", .args = std::vector<std::string>(5000, "argument")},
+        surroundings{.name = "EmptyArgument", .args = {""}},
+        surroundings{.name = "HundredKilobyteArgument", .args = {std::string(std::size_t{100} * 1024, 'x')}},
+        surroundings{.name = "ArgumentsThatAreNotUtf8", .args = {"\xff\xfe", "\xc3\x28", "caf\xe9"}},
+        surroundings{.name = "StdoutClosed", .out = stdoutTo::closed},
+        surroundings{.name = "StdoutOnAFullDevice", .out = stdoutTo::fullDevice},
+        surroundings{.name = "StdinClosed", .stdinClosed = true},
+        surroundings{.name = "EmptyEnvironment", .emptyEnvironment = true},
+        surroundings{.name = "GermanLang", .setEnvironment = {"LANG=de_DE.UTF-8"}},
+        surroundings{.name = "TurkishLcAll", .setEnvironment = {"LC_ALL=tr_TR.UTF-8"}},
+        surroundings{.name = "LegacyJapaneseLcAll", .setEnvironment = {"LC_ALL=ja_JP.EUC-JP", "LANG=ja_JP"}},
+        surroundings{.name = "UnknownLocale", .setEnvironment = {"LANG=xx_YY.nonsense", "LC_ALL=xx_YY"}},
+        surroundings{.name = "EverythingHostileAtOnce",
+                     .args = {"", "\xff"},
+                     .out = stdoutTo::fullDevice,
+                     .stdinClosed = true,
+                     .emptyEnvironment = true}),
     [](const testing::TestParamInfo<surroundings>& tested) { return std::string{tested.param.name}; });
 
 } // namespace

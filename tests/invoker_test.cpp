@@ -11,6 +11,8 @@
 
 namespace {
 
+static_assert(invoker::capacity == 2, "the invoker holds exactly two commands");
+
 struct invokerCase {
     const char* name;
     // One letter a command added, in order: a, b or c for a spy, _ for null.

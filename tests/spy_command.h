@@ -20,7 +20,8 @@ public:
     [[nodiscard]] std::string_view text() const noexcept { return {calls.data(), used}; }
 
 private:
-    std::array<char, 64> calls{}; // fixed, so recording never allocates
+    static constexpr std::size_t capacity = 64;
+    std::array<char, capacity> calls{}; // fixed, so recording never allocates
     std::size_t used = 0;
 };
 
