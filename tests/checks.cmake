@@ -1,5 +1,6 @@
 # The tool gates, each one a CTest test: clang-format, clang-tidy and cppcheck over
-# the project's own sources, and the demo under valgrind memcheck.
+# the project's own sources, the demo under valgrind memcheck, and the demo's
+# text leaving in one write (strace).
 
 function(commands_require_program var name package)
     find_program(${var} ${name})
@@ -12,6 +13,7 @@ commands_require_program(CLANG_FORMAT clang-format clang-format)
 commands_require_program(CLANG_TIDY clang-tidy clang-tidy)
 commands_require_program(CPPCHECK cppcheck cppcheck)
 commands_require_program(VALGRIND valgrind valgrind)
+commands_require_program(STRACE strace strace)
 
 file(GLOB_RECURSE commands_headers CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/commands/*.h" "${PROJECT_SOURCE_DIR}/tests/*.h" "${PROJECT_SOURCE_DIR}/bench/*.h")
@@ -39,3 +41,5 @@ add_test(NAME cppcheck
 add_test(NAME valgrind-demo
     COMMAND "${VALGRIND}" --error-exitcode=1 --leak-check=full --show-leak-kinds=all
             --errors-for-leak-kinds=all $<TARGET_FILE:commands-demo>)
+
+add_test(NAME demo-writes-once COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/writes_once.sh" $<TARGET_FILE:commands-demo>)
