@@ -17,9 +17,6 @@
 namespace {
 // Every call of the receiver counts here; the benchmarks run on one thread.
 std::uint64_t receiverCalls = 0; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
-} // namespace
-
-namespace {
 
 // Never inlined, so that every case pays for a real call to its receiver and
 // the cases differ only in how they reach it.

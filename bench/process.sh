@@ -21,7 +21,8 @@ done
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# Every run gets an empty environment, so that nothing of the caller's moves the counts.
+# Every valgrind run gets an empty environment, so that nothing of the caller's
+# moves the counts.
 instructions() {
     env -i valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" 2>"$scratch/cg" >/dev/null
     sed -n 's/^==[0-9]*== Collected : \([0-9]*\)$/\1/p' "$scratch/cg"
@@ -31,9 +32,10 @@ allocations() {
     sed -n 's/^==[0-9]*==   total heap usage: \([0-9,]*\) allocs.*/\1/p' "$scratch/mc" | tr -d ,
 }
 writes() {
-    env -i strace -f -qq -e trace=write,writev,pwrite64,pwritev,pwritev2 -o "$scratch/st" "$1" >"$scratch/out"
+    local count
+    count=$(tests/count_writes.sh "$1" "$scratch/out")
     cmp -s "$scratch/out" tests/golden/demo_output.txt || { echo "$1 did not write the golden text" >&2; exit 1; }
-    grep -cE '^([0-9]+ +)?(write|writev|pwrite64|pwritev2?)\(1,' "$scratch/st"
+    echo "$count"
 }
 
 echo "| build | program | instructions | heap allocations | writes to stdout |"

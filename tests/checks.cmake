@@ -42,4 +42,7 @@ add_test(NAME valgrind-demo
     COMMAND "${VALGRIND}" --error-exitcode=1 --leak-check=full --show-leak-kinds=all
             --errors-for-leak-kinds=all $<TARGET_FILE:commands-demo>)
 
-add_test(NAME demo-writes-once COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/writes_once.sh" $<TARGET_FILE:commands-demo>)
+# The whole text must leave in one write when standard output is a file: no
+# std::endl, no flush.
+add_test(NAME demo-writes-once COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/count_writes.sh" $<TARGET_FILE:commands-demo>)
+set_tests_properties(demo-writes-once PROPERTIES PASS_REGULAR_EXPRESSION "^1\n$")
