@@ -1,6 +1,10 @@
-# The tool gates, each one a CTest test: clang-format, clang-tidy and cppcheck over
-# the project's own sources, the demo under valgrind memcheck, and the demo's
-# text leaving in one write (strace).
+# The tool gates. clang-tidy and cppcheck run inside the build, on every file it
+# compiles (CMAKE_CXX_CLANG_TIDY and CMAKE_CXX_CPPCHECK, set by the checks preset),
+# so any finding fails the build. The others are tests: clang-format over the
+# sources, the demo under valgrind memcheck, and the demo's text leaving in one
+# write. Each gate also meets a known-bad input of known_bad/ that it must reject,
+# so that a gate that stops seeing (a configuration it can't read, a check or an
+# option dropped) fails instead of passing everything.
 
 function(commands_require_program var name package)
     find_program(${var} ${name})
@@ -9,40 +13,60 @@ function(commands_require_program var name package)
     endif()
 endfunction()
 
+foreach(analyser IN ITEMS CMAKE_CXX_CLANG_TIDY CMAKE_CXX_CPPCHECK)
+    if(NOT ${analyser})
+        message(FATAL_ERROR "COMMANDS_CHECKS runs the analysers in the build: set ${analyser}, "
+                            "as the checks preset does.")
+    endif()
+endforeach()
+list(GET CMAKE_CXX_CLANG_TIDY 0 clang_tidy_name)
+list(GET CMAKE_CXX_CPPCHECK 0 cppcheck_name)
+commands_require_program(CLANG_TIDY "${clang_tidy_name}" clang-tidy)
+commands_require_program(CPPCHECK "${cppcheck_name}" cppcheck)
 commands_require_program(CLANG_FORMAT clang-format clang-format)
-commands_require_program(CLANG_TIDY clang-tidy clang-tidy)
-commands_require_program(CPPCHECK cppcheck cppcheck)
 commands_require_program(VALGRIND valgrind valgrind)
 commands_require_program(STRACE strace strace)
 
-file(GLOB_RECURSE commands_headers CONFIGURE_DEPENDS
-    "${PROJECT_SOURCE_DIR}/commands/*.h" "${PROJECT_SOURCE_DIR}/tests/*.h" "${PROJECT_SOURCE_DIR}/bench/*.h")
-file(GLOB_RECURSE commands_sources CONFIGURE_DEPENDS
-    "${PROJECT_SOURCE_DIR}/demo/*.cpp" "${PROJECT_SOURCE_DIR}/tests/*.cpp" "${PROJECT_SOURCE_DIR}/bench/*.cpp")
+set(known_bad "${CMAKE_CURRENT_SOURCE_DIR}/known_bad")
+set(expect_rejection "${known_bad}/expect_rejection.sh")
 
-add_test(NAME clang-format
-    COMMAND "${CLANG_FORMAT}" --dry-run --Werror ${commands_headers} ${commands_sources})
+# The programs below are wrong on purpose: built as they are, with no analyser.
+function(commands_known_bad_program name source)
+    add_executable(${name} "${known_bad}/${source}")
+    set_target_properties(${name} PROPERTIES CXX_CLANG_TIDY "" CXX_CPPCHECK "")
+endfunction()
 
-# One test a source file, so that ctest runs them side by side; headers are
-# checked where the sources include them (HeaderFilterRegex in .clang-tidy).
-foreach(source IN LISTS commands_sources)
-    file(RELATIVE_PATH name "${PROJECT_SOURCE_DIR}" "${source}")
-    add_test(NAME "clang-tidy:${name}" COMMAND "${CLANG_TIDY}" -p "${PROJECT_BINARY_DIR}" --quiet "${source}")
-endforeach()
+# clang-tidy and cppcheck: the very command lines that the build runs.
+add_test(NAME clang-tidy-rejects-known-bad
+    COMMAND "${expect_rejection}" "\\[modernize-use-nullptr" "\\[.*modernize-use-override"
+            -- ${CMAKE_CXX_CLANG_TIDY} "${known_bad}/tidy.cpp" -- -std=c++17)
+add_test(NAME cppcheck-rejects-known-bad
+    COMMAND "${expect_rejection}" "\\[arrayIndexOutOfBounds\\]" "\\[passedByValue\\]"
+            -- ${CMAKE_CXX_CPPCHECK} "${known_bad}/cppcheck.cpp")
 
-add_test(NAME cppcheck
-    COMMAND "${CPPCHECK}" --enable=warning,style,performance,portability --std=c++20
-            --library=googletest --inline-suppr --suppress=missingIncludeSystem
-            --error-exitcode=1 --quiet -I "${PROJECT_SOURCE_DIR}"
-            "${PROJECT_SOURCE_DIR}/commands" "${PROJECT_SOURCE_DIR}/demo" "${PROJECT_SOURCE_DIR}/tests"
-            "${PROJECT_SOURCE_DIR}/bench")
+# Not recursive: known_bad/ stays out.
+file(GLOB commands_sources CONFIGURE_DEPENDS
+    "${PROJECT_SOURCE_DIR}/commands/*.h" "${PROJECT_SOURCE_DIR}/demo/*.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/*.h" "${PROJECT_SOURCE_DIR}/tests/*.cpp"
+    "${PROJECT_SOURCE_DIR}/bench/*.h" "${PROJECT_SOURCE_DIR}/bench/*.cpp")
+add_test(NAME clang-format COMMAND "${CLANG_FORMAT}" --dry-run --Werror ${commands_sources})
+add_test(NAME clang-format-rejects-known-bad
+    COMMAND "${expect_rejection}" "clang-format-violations"
+            -- "${CLANG_FORMAT}" --dry-run --Werror "${known_bad}/format.cpp")
 
 # Any error, and any leak of any kind (even memory still reachable at exit), fails.
-add_test(NAME valgrind-demo
-    COMMAND "${VALGRIND}" --error-exitcode=1 --leak-check=full --show-leak-kinds=all
-            --errors-for-leak-kinds=all $<TARGET_FILE:commands-demo>)
+set(memcheck "${VALGRIND}" --error-exitcode=1 --leak-check=full --show-leak-kinds=all --errors-for-leak-kinds=all)
+add_test(NAME valgrind-demo COMMAND ${memcheck} $<TARGET_FILE:commands-demo>)
+commands_known_bad_program(known-bad-still-reachable still_reachable.cpp)
+add_test(NAME valgrind-rejects-known-bad
+    COMMAND "${expect_rejection}" "still reachable: 4 bytes in 1 blocks"
+            -- ${memcheck} $<TARGET_FILE:known-bad-still-reachable>)
 
 # The whole text must leave in one write when standard output is a file: no
 # std::endl, no flush.
-add_test(NAME demo-writes-once COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/count_writes.sh" $<TARGET_FILE:commands-demo>)
+set(count_writes "${CMAKE_CURRENT_SOURCE_DIR}/count_writes.sh")
+add_test(NAME demo-writes-once COMMAND "${count_writes}" $<TARGET_FILE:commands-demo>)
 set_tests_properties(demo-writes-once PROPERTIES PASS_REGULAR_EXPRESSION "^1\n$")
+commands_known_bad_program(known-bad-writes-twice writes_twice.cpp)
+add_test(NAME writes-count-rejects-known-bad COMMAND "${count_writes}" $<TARGET_FILE:known-bad-writes-twice>)
+set_tests_properties(writes-count-rejects-known-bad PROPERTIES PASS_REGULAR_EXPRESSION "^2\n$")
