@@ -36,6 +36,18 @@ std::string repeated(std::string_view line, int times)
 int targetCalls = 0; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 void countingTarget() { ++targetCalls; }
 
+// report reads no state, so its line cannot tell which object or which member
+// function a mgrCall reached; these counters can. A member function of this
+// derived class, converted to one of mgr, may be called on any countingMgr.
+class countingMgr : public mgr {
+public:
+    void first() { ++firstCalls; }
+    void second() { ++secondCalls; }
+    int firstCalls = 0;
+    int secondCalls = 0;
+};
+const auto countingSecond = static_cast<mgrCall::memberFunction>(&countingMgr::second);
+
 TEST(Receivers, GlobalFunctionWritesExactlyItsLine)
 {
     const coutCapture out;
@@ -71,6 +83,23 @@ TEST(GlobCall, BoundToGlobalFunctionPrintsItsLine)
     globCall cmd{globalFunction};
     cmd.execute();
     EXPECT_EQ(out.text(), globalLine);
+}
+
+TEST(MgrCall, CallsItsMemberFunctionOnItsObjectOncePerExecuteDirectlyOrAsCommand)
+{
+    countingMgr bound;
+    countingMgr other;
+    mgrCall cmd{&bound, countingSecond};
+
+    cmd.execute();
+    EXPECT_EQ(bound.secondCalls, 1);
+
+    command& asCommand = cmd;
+    asCommand.execute();
+    asCommand.execute();
+    EXPECT_EQ(bound.secondCalls, 3);
+    EXPECT_EQ(bound.firstCalls, 0) << "another member function was called";
+    EXPECT_EQ(other.firstCalls + other.secondCalls, 0) << "another object was called";
 }
 
 TEST(MgrCall, CallsReportOncePerExecuteDirectlyOrAsCommand)

@@ -1,5 +1,6 @@
-// The built program as a whole: it writes exactly the golden text, writes nothing
-// to standard error and exits with 0, whatever it is started with.
+// The built program as a whole: whatever it is started with, it writes exactly
+// the golden text, writes nothing to standard error and exits with 0; or, where
+// the text cannot be written, it says so in one line and exits with 1.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -10,36 +11,63 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
 
-// Where the program's standard output goes.
-enum class stdoutTo { file, closed, fullDevice };
+// Where the program's standard output goes. `pipeWithoutReader`: a pipe whose
+// read end is already closed.
+enum class stdoutTo { file, closed, fullDevice, pipeWithoutReader };
+
+// Where its standard input comes from. `silentPipe`: a pipe that the test holds
+// open and never writes, so that a program that reads would wait for ever.
+enum class stdinFrom { silentPipe, closed };
+
+// How a run ended: an exit status, or the signal that killed it.
+struct ending {
+    bool killed = false;
+    int number = 0;
+    bool operator==(const ending&) const = default;
+};
+constexpr ending exitsWith(int status) { return {.killed = false, .number = status}; }
+constexpr ending killedBy(int signal) { return {.killed = true, .number = signal}; }
+void PrintTo(const ending& e, std::ostream* os)
+{
+    *os << (e.killed ? "killed by signal " : "exit ") << e.number;
+}
 
 struct surroundings {
     const char* name = "";
     std::vector<std::string> args{}; // after the program's own name
     stdoutTo out = stdoutTo::file;
-    bool stdinClosed = false;
+    stdinFrom in = stdinFrom::silentPipe;
     bool emptyEnvironment = false;
     std::vector<std::string> setEnvironment{}; // NAME=value, replacing any inherited NAME
+    // What the run must end with, and write to standard error.
+    ending ends = exitsWith(0);
+    std::string_view err{}; // nothing, unless a row says what
 };
 
 void PrintTo(const surroundings& s, std::ostream* os) { *os << s.name; }
 
 struct runResult {
-    bool exited = false; // rather than killed by a signal
-    int status = -1;
+    ending ends = killedBy(SIGKILL); // until the run ends by itself
     std::string out;
     std::string err;
 };
+
+// A run that takes longer than this is stuck (reading its silent stdin, say).
+constexpr auto runLimit = std::chrono::seconds{10};
 
 // The unique_ptr is the owner, so the C calls that open and close take no gsl::owner.
 struct fileCloser {
@@ -102,13 +130,72 @@ std::vector<char*> cStrings(std::vector<std::string>& strings)
     return pointers;
 }
 
+// Both ends of a pipe, each closed when it goes out of scope.
+class pipeEnds {
+public:
+    pipeEnds() noexcept
+    {
+        if (pipe2(ends.data(), O_CLOEXEC) != 0) {
+            ends = {-1, -1};
+        }
+    }
+    ~pipeEnds()
+    {
+        closeRead();
+        closeWrite();
+    }
+    pipeEnds(const pipeEnds&) = delete;
+    pipeEnds(pipeEnds&&) = delete;
+    pipeEnds& operator=(const pipeEnds&) = delete;
+    pipeEnds& operator=(pipeEnds&&) = delete;
+
+    [[nodiscard]] bool valid() const noexcept { return ends[0] >= 0; }
+    [[nodiscard]] int readEnd() const noexcept { return ends[0]; }
+    [[nodiscard]] int writeEnd() const noexcept { return ends[1]; }
+    void closeRead() noexcept { closeEnd(ends[0]); }
+    void closeWrite() noexcept { closeEnd(ends[1]); }
+
+private:
+    static void closeEnd(int& fd) noexcept
+    {
+        if (fd >= 0) {
+            close(fd);
+            fd = -1;
+        }
+    }
+    std::array<int, 2> ends{-1, -1};
+};
+
+// Waits for `pid` until `runLimit`, then kills it; says how it ended.
+ending waitForEnd(pid_t pid)
+{
+    const auto deadline = std::chrono::steady_clock::now() + runLimit;
+    int status = 0;
+    pid_t waited = 0;
+    while ((waited = waitpid(pid, &status, WNOHANG)) == 0 || (waited == -1 && errno == EINTR)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "the program was still running after " << runLimit.count() << " s; killed";
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds{1});
+    }
+    if (WIFEXITED(status)) {
+        return exitsWith(WEXITSTATUS(status));
+    }
+    return killedBy(WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
 runResult runDemo(const surroundings& s)
 {
     runResult result;
     const cFile outFile = makeTempFile();
     const cFile errFile = makeTempFile();
-    if (!outFile || !errFile) {
-        ADD_FAILURE() << "cannot make a temporary file";
+    pipeEnds outPipe;
+    pipeEnds inPipe;
+    if (!outFile || !errFile || !outPipe.valid() || !inPipe.valid()) {
+        ADD_FAILURE() << "cannot make a temporary file or a pipe";
         return result;
     }
 
@@ -122,13 +209,27 @@ runResult runDemo(const surroundings& s)
     case stdoutTo::fullDevice:
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
         break;
+    case stdoutTo::pipeWithoutReader:
+        outPipe.closeRead();
+        posix_spawn_file_actions_adddup2(&actions, outPipe.writeEnd(), STDOUT_FILENO);
+        break;
     }
     posix_spawn_file_actions_adddup2(&actions, fileno(errFile.get()), STDERR_FILENO);
-    if (s.stdinClosed) {
-        posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    switch (s.in) {
+    case stdinFrom::silentPipe:
+        posix_spawn_file_actions_adddup2(&actions, inPipe.readEnd(), STDIN_FILENO);
+        break;
+    case stdinFrom::closed: posix_spawn_file_actions_addclose(&actions, STDIN_FILENO); break;
     }
+
+    // Whatever this process does with SIGPIPE, the program starts with the default.
+    posix_spawnattr_t attributes{};
+    posix_spawnattr_init(&attributes);
+    sigset_t defaulted{};
+    sigemptyset(&defaulted);
+    sigaddset(&defaulted, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaulted);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
     std::vector<std::string> args{DEMO_PATH};
     args.insert(args.end(), s.args.begin(), s.args.end());
@@ -137,18 +238,15 @@ runResult runDemo(const surroundings& s)
     std::vector<char*> envp = cStrings(env);
 
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, DEMO_PATH, &actions, nullptr, argv.data(), envp.data());
+    const int spawned = posix_spawn(&pid, DEMO_PATH, &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         ADD_FAILURE() << "cannot start " << DEMO_PATH << ": error " << spawned;
         return result;
     }
 
-    int status = 0;
-    while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {
-    }
-    result.exited = WIFEXITED(status);
-    result.status = result.exited ? WEXITSTATUS(status) : -1;
+    result.ends = waitForEnd(pid); // inPipe's write end stays open until here
     result.out = readAll(outFile.get());
     result.err = readAll(errFile.get());
     return result;
@@ -169,24 +267,28 @@ TEST(Golden, IsTheThirteenLinesOf413Bytes)
     const std::string text = golden();
     EXPECT_EQ(text.size(), 413U);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 13);
-    EXPECT_EQ(text.back(), '\n');
+    EXPECT_TRUE(text.ends_with('\n'));
 }
 
 class DemoRun : public testing::TestWithParam<surroundings> {};
 
-TEST_P(DemoRun, WritesTheGoldenTextAndExitsWithZero)
+TEST_P(DemoRun, WritesTheGoldenTextOrSaysWhyItCouldNot)
 {
     const surroundings& s = GetParam();
     const runResult run = runDemo(s);
 
-    EXPECT_TRUE(run.exited);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.ends, s.ends);
+    EXPECT_EQ(run.err, s.err);
     if (s.out == stdoutTo::file) {
         EXPECT_EQ(run.out, golden());
     }
 }
 
+constexpr std::string_view diskFull = "commands-demo: write error: No space left on device\n";
+constexpr std::string_view noStdout = "commands-demo: write error: Bad file descriptor\n";
+
+// Unless a row says otherwise, standard input is a silent pipe: every row also
+// shows that the program reads nothing.
 INSTANTIATE_TEST_SUITE_P(
     Surroundings, DemoRun,
     testing::Values(
@@ -196,9 +298,15 @@ INSTANTIATE_TEST_SUITE_P(
         surroundings{.name = "EmptyArgument", .args = {""}},
         surroundings{.name = "HundredKilobyteArgument", .args = {std::string(std::size_t{100} * 1024, 'x')}},
         surroundings{.name = "ArgumentsThatAreNotUtf8", .args = {"\xff\xfe", "\xc3\x28", "caf\xe9"}},
-        surroundings{.name = "StdoutClosed", .out = stdoutTo::closed},
-        surroundings{.name = "StdoutOnAFullDevice", .out = stdoutTo::fullDevice},
-        surroundings{.name = "StdinClosed", .stdinClosed = true},
+        surroundings{.name = "StdoutClosed", .out = stdoutTo::closed, .ends = exitsWith(1), .err = noStdout},
+        surroundings{.name = "StdoutOnAFullDevice",
+                     .out = stdoutTo::fullDevice,
+                     .ends = exitsWith(1),
+                     .err = diskFull},
+        surroundings{.name = "StdoutAPipeWithoutReader",
+                     .out = stdoutTo::pipeWithoutReader,
+                     .ends = killedBy(SIGPIPE)},
+        surroundings{.name = "StdinClosed", .in = stdinFrom::closed},
         surroundings{.name = "EmptyEnvironment", .emptyEnvironment = true},
         surroundings{.name = "GermanLang", .setEnvironment = {"LANG=de_DE.UTF-8"}},
         surroundings{.name = "TurkishLcAll", .setEnvironment = {"LC_ALL=tr_TR.UTF-8"}},
@@ -207,8 +315,10 @@ INSTANTIATE_TEST_SUITE_P(
         surroundings{.name = "EverythingHostileAtOnce",
                      .args = {"", "\xff"},
                      .out = stdoutTo::fullDevice,
-                     .stdinClosed = true,
-                     .emptyEnvironment = true}),
+                     .in = stdinFrom::closed,
+                     .emptyEnvironment = true,
+                     .ends = exitsWith(1),
+                     .err = diskFull}),
     [](const testing::TestParamInfo<surroundings>& tested) { return std::string{tested.param.name}; });
 
 } // namespace
