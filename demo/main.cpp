@@ -1,11 +1,10 @@
 // Runs two command objects directly, then hands the same two objects to an
 // invoker that sees them only as `command`.
-#include <cerrno>
-#include <cstring>
 #include <iostream>
 
 #include "commands/command.h"
 #include "commands/invoker.h"
+#include "demo/flush_or_report.h"
 
 int main()
 {
@@ -28,18 +27,5 @@ int main()
     inv.add(&myMFcall);
     inv.invoke();
 
-    // The text is done only once it has left the stream. A write that failed (a
-    // full disk, a closed stdout) is reported as the standard tools report it,
-    // rather than ending with a 0 that says all went well.
-    std::cout.flush();
-    if (!std::cout) {
-        const int reason = errno; // set by the write that failed, if the system gave one
-        std::cerr << "commands-demo: write error";
-        if (reason != 0) {
-            std::cerr << ": " << std::strerror(reason);
-        }
-        std::cerr << "\n";
-        return 1;
-    }
-    return 0;
+    return flushOrReport("commands-demo");
 }

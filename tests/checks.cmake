@@ -46,7 +46,7 @@ add_test(NAME cppcheck-rejects-known-bad
 
 # Not recursive: known_bad/ stays out.
 file(GLOB commands_sources CONFIGURE_DEPENDS
-    "${PROJECT_SOURCE_DIR}/commands/*.h" "${PROJECT_SOURCE_DIR}/demo/*.cpp"
+    "${PROJECT_SOURCE_DIR}/commands/*.h" "${PROJECT_SOURCE_DIR}/demo/*.h" "${PROJECT_SOURCE_DIR}/demo/*.cpp"
     "${PROJECT_SOURCE_DIR}/tests/*.h" "${PROJECT_SOURCE_DIR}/tests/*.cpp"
     "${PROJECT_SOURCE_DIR}/bench/*.h" "${PROJECT_SOURCE_DIR}/bench/*.cpp")
 add_test(NAME clang-format COMMAND "${CLANG_FORMAT}" --dry-run --Werror ${commands_sources})
