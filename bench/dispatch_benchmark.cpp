@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -70,9 +71,11 @@ template <class T> T& launder(T& object)
 }
 
 // Runs `body`, which makes `callsPerIteration` receiver calls, and reports the
-// time per receiver call and the heap allocations of one iteration. Those are
-// counted on a first run outside the timed loop, where the framework's own
-// bookkeeping cannot add to them.
+// time per receiver call (the counter time/call: the Time column divided by the
+// calls of one iteration) and, as the label, the heap allocations of one
+// iteration. Those are counted on a first run outside the timed loop, where the
+// framework's own bookkeeping cannot add to them; a label, not a counter, so that
+// the aggregate rows do not compute a meaningless spread of a constant.
 template <class Body> void measure(benchmark::State& state, int callsPerIteration, Body body)
 {
     const std::size_t allocationsBefore = allocationCount();
@@ -90,7 +93,7 @@ template <class Body> void measure(benchmark::State& state, int callsPerIteratio
     }
     state.counters["time/call"] = benchmark::Counter(
         callsPerIteration, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["allocs/iter"] = static_cast<double>(allocationsPerIteration);
+    state.SetLabel("allocations/iteration: " + std::to_string(allocationsPerIteration));
 }
 
 void DirectCall(benchmark::State& state)

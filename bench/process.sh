@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Whole-process figures of the demo beside a bare program that writes the same
-# 413 bytes in one statement: instructions executed (callgrind counts them, so
-# they repeat exactly from run to run), heap allocations (memcheck's summary) and
-# write system calls when standard output is a file (strace). Both programs are
-# built with the release preset (dynamic) and the static preset.
+# Whole-process figures of the demo beside two baselines that write the same 413
+# bytes with no command object: plain-insertions, which makes the demo's own
+# eleven insertions into std::cout, and bare-output, which makes one. For each:
+# instructions executed (callgrind), heap allocations (memcheck's summary) and
+# write system calls when standard output is a file (strace), in the release
+# (dynamic) and static builds. Fails if any program's output is not the golden
+# text. Prints the two Markdown tables of bench/README.md.
 #
-# Usage: bench/process.sh   (from anywhere; prints a Markdown table)
+# Usage: bench/process.sh   (from anywhere)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -15,14 +17,14 @@ done
 
 for preset in release static; do
     cmake --preset "$preset" >/dev/null
-    cmake --build --preset "$preset" --target commands-demo bare-output >/dev/null
+    cmake --build --preset "$preset" --target commands-demo bare-output plain-insertions >/dev/null
 done
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# Every valgrind run gets an empty environment, so that nothing of the caller's
-# moves the counts.
+# Every valgrind run gets an empty environment, so that the caller's does not
+# move the counts (the binary's path still does, by a few instructions).
 instructions() {
     env -i valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" 2>"$scratch/cg" >/dev/null
     sed -n 's/^==[0-9]*== Collected : \([0-9]*\)$/\1/p' "$scratch/cg"
@@ -37,21 +39,34 @@ writes() {
     cmp -s "$scratch/out" tests/golden/demo_output.txt || { echo "$1 did not write the golden text" >&2; exit 1; }
     echo "$count"
 }
+# 1234567 -> 1,234,567; keeps a sign.
+grouped() { sed -E ':a; s/([0-9])([0-9]{3})($|,)/\1,\2\3/; ta' <<<"$1"; }
+# The demo's extra instructions over a baseline, absolute and relative.
+extra() {
+    local d=$(($1 - $2))
+    printf '%s (%s)' "$(grouped "$(printf '%+d' "$d")")" "$(awk -v d="$d" -v b="$2" 'BEGIN { printf "%+.2f%%", 100 * d / b }')"
+}
 
+declare -A counted=()
 echo "| build | program | instructions | heap allocations | writes to stdout |"
 echo "|---|---|---:|---:|---:|"
 for preset in release static; do
-    declare -A counted=()
-    for program in commands-demo bench/bare-output; do
+    linking=$([[ $preset == static ]] && echo static || echo dynamic)
+    for program in commands-demo bench/plain-insertions bench/bare-output; do
         binary="build/$preset/$program"
-        counted[$program]=$(instructions "$binary")
+        counted[$preset/$program]=$(instructions "$binary")
         # memcheck sees malloc only where it can interpose on the C library's.
         heap=$([[ $preset == static ]] && echo "n/a" || allocations "$binary")
-        echo "| $preset | \`$(basename "$program")\` | ${counted[$program]} | $heap | $(writes "$binary") |"
+        echo "| $linking (\`$preset\`) | \`${program#bench/}\` | $(grouped "${counted[$preset/$program]}") | $heap | $(writes "$binary") |"
     done
-    extra=$((counted[commands-demo] - counted[bench/bare-output]))
-    echo "| $preset | difference | $extra ($(awk -v d="$extra" -v b="${counted[bench/bare-output]}" 'BEGIN { printf "%+.2f%%", 100 * d / b }')) | | |"
+done
+echo
+echo "| build | demo minus plain-insertions | demo minus bare-output |"
+echo "|---|---:|---:|"
+for preset in release static; do
+    demo=${counted[$preset/commands-demo]}
+    echo "| \`$preset\` | $(extra "$demo" "${counted[$preset/bench/plain-insertions]}") | $(extra "$demo" "${counted[$preset/bench/bare-output]}") |"
 done
 echo
 echo "n/a: memcheck cannot see the heap of a statically linked program."
-echo "Measured on: $(uname -m), $(nproc) cores, $(g++ --version | head -1), $(valgrind --version)"
+echo "Measured on: $(uname -m), $(nproc) CPUs, $(g++ --version | head -1), $(valgrind --version), in $PWD"
