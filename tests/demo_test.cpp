@@ -61,7 +61,7 @@ struct surroundings {
 void PrintTo(const surroundings& s, std::ostream* os) { *os << s.name; }
 
 struct runResult {
-    ending ends = killedBy(SIGKILL); // until the run ends by itself
+    ending ends = killedBy(0); // what a run reports that could not start
     std::string out;
     std::string err;
 };
@@ -141,8 +141,8 @@ public:
     }
     ~pipeEnds()
     {
-        closeRead();
-        closeWrite();
+        closeEnd(ends[0]);
+        closeEnd(ends[1]);
     }
     pipeEnds(const pipeEnds&) = delete;
     pipeEnds(pipeEnds&&) = delete;
@@ -153,7 +153,6 @@ public:
     [[nodiscard]] int readEnd() const noexcept { return ends[0]; }
     [[nodiscard]] int writeEnd() const noexcept { return ends[1]; }
     void closeRead() noexcept { closeEnd(ends[0]); }
-    void closeWrite() noexcept { closeEnd(ends[1]); }
 
 private:
     static void closeEnd(int& fd) noexcept
@@ -171,8 +170,15 @@ ending waitForEnd(pid_t pid)
 {
     const auto deadline = std::chrono::steady_clock::now() + runLimit;
     int status = 0;
-    pid_t waited = 0;
-    while ((waited = waitpid(pid, &status, WNOHANG)) == 0 || (waited == -1 && errno == EINTR)) {
+    for (;;) {
+        const pid_t waited = waitpid(pid, &status, WNOHANG);
+        if (waited == pid) {
+            break;
+        }
+        if (waited == -1 && errno != EINTR) {
+            ADD_FAILURE() << "cannot wait for the program: errno " << errno;
+            return killedBy(0);
+        }
         if (std::chrono::steady_clock::now() > deadline) {
             ADD_FAILURE() << "the program was still running after " << runLimit.count() << " s; killed";
             kill(pid, SIGKILL);
@@ -181,10 +187,7 @@ ending waitForEnd(pid_t pid)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds{1});
     }
-    if (WIFEXITED(status)) {
-        return exitsWith(WEXITSTATUS(status));
-    }
-    return killedBy(WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    return WIFEXITED(status) ? exitsWith(WEXITSTATUS(status)) : killedBy(WTERMSIG(status));
 }
 
 runResult runDemo(const surroundings& s)
