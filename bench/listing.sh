@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Prints the machine code that the release build makes of invoker::invoke, for an
 # invoker and commands that the compiler cannot see (bench/invoke_listing.cpp),
-# with a note on each instruction; fails unless each of the two slots ends in an
-# indirect call through its command's vtable.
+# with a note on each instruction; fails unless each of the two slots loads its
+# command's vtable and calls through it.
 #
 # Usage: bench/listing.sh   (from anywhere)
 set -euo pipefail
@@ -31,8 +31,13 @@ listing=$(objdump -d -C --no-show-raw-insn --disassemble='invokeAll(invoker cons
     { printf "%-40s # %s\n", $0, text }')
 
 echo "$listing"
-dispatches=$(grep -cE '(call|jmp) +\*' <<<"$listing" || true)
-if [[ $dispatches != 2 ]]; then
-    echo "expected two indirect calls, one a slot; found $dispatches" >&2
+# A dispatch loads the vtable from the command's first word, then calls through
+# it; a call through anything else (a devirtualised execute calling pFunc, say)
+# does not count.
+vtables=$(grep -cE 'mov +\(%rdi\),%rax' <<<"$listing" || true)
+dispatches=$(grep -cE '(call +\*\(%rax\)|jmp +\*%rax)' <<<"$listing" || true)
+if [[ $vtables != 2 || $dispatches != 2 ]]; then
+    echo "expected each of the two slots to load its command's vtable and call through it;" \
+        "found $vtables vtable loads and $dispatches calls through a loaded address" >&2
     exit 1
 fi
