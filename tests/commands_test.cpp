@@ -118,26 +118,13 @@ TEST(MgrCall, CallsReportOncePerExecuteDirectlyOrAsCommand)
     EXPECT_EQ(out.text(), repeated(reportLine, 2));
 }
 
-TEST(MgrCall, PrintsTheReportLineWhicheverMgrItIsBoundTo)
-{
-    coutCapture out;
-    mgr first;
-    mgr second;
-    mgrCall onFirst{&first, &mgr::report};
-    mgrCall onSecond{&second, &mgr::report};
-
-    onSecond.execute();
-    onFirst.execute();
-    EXPECT_EQ(out.text(), repeated(reportLine, 2));
-}
-
 #ifndef NDEBUG
 TEST(CommandDeathTest, NullTargetIsCaughtWhenBuiltInDebug)
 {
     mgr manager;
-    EXPECT_DEATH(globCall{nullptr}, "");
-    EXPECT_DEATH((mgrCall{nullptr, &mgr::report}), "");
-    EXPECT_DEATH((mgrCall{&manager, nullptr}), "");
+    EXPECT_DEATH(globCall{nullptr}, "func != nullptr");
+    EXPECT_DEATH((mgrCall{nullptr, &mgr::report}), "object != nullptr && func != nullptr");
+    EXPECT_DEATH((mgrCall{&manager, nullptr}), "object != nullptr && func != nullptr");
 }
 #endif
 

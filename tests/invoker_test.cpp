@@ -40,7 +40,8 @@ TEST_P(InvokerTest, RunsWhatWasAddedInOrder)
         case 'a': inv.add(&a); break;
         case 'b': inv.add(&b); break;
         case 'c': inv.add(&c); break;
-        default: inv.add(nullptr); break;
+        case '_': inv.add(nullptr); break;
+        default: FAIL() << "unknown letter in added: " << letter;
         }
     }
     for (int i = 0; i < tc.invokes; ++i) {
