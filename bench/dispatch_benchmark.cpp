@@ -3,26 +3,16 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <memory>
-#include <string>
 #include <utility>
 #include <vector>
 
-#include "allocation_counter.h"
 #include "commands/command.h"
 #include "commands/invoker.h"
+#include "measure.h"
 
 namespace {
-// Every call of the receiver counts here; the benchmarks run on one thread.
-std::uint64_t receiverCalls = 0; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
-
-// Never inlined, so that every case pays for a real call to its receiver and
-// the cases differ only in how they reach it.
-[[gnu::noinline]] void receiver() { ++receiverCalls; }
-
 // The interface that heap-owning samples write: it needs a virtual destructor,
 // because its commands are deleted through it.
 class ownedCommand {
@@ -59,43 +49,6 @@ private:
     std::vector<std::unique_ptr<ownedCommand>> cmds;
 };
 
-// Hides from the optimiser where `object` is, so that a call through it must load
-// the target (or the vtable) from memory instead of being inlined. Not
-// benchmark::DoNotOptimize: in Debian's 1.7 it offers GCC the constraint "+m,r",
-// which GCC 12 miscompiles at -O3 here (the pointer came back as 0x1).
-template <class T> T& launder(T& object)
-{
-    T* address = &object;
-    asm volatile("" : "+r"(address)::"memory");
-    return *address;
-}
-
-// Runs `body`, which makes `callsPerIteration` receiver calls, and reports the
-// time per receiver call (the counter time/call: the Time column divided by the
-// calls of one iteration) and, as the label, the heap allocations of one
-// iteration. Those are counted on a first run outside the timed loop, where the
-// framework's own bookkeeping cannot add to them; a label, not a counter, so that
-// the aggregate rows do not compute a meaningless spread of a constant.
-template <class Body> void measure(benchmark::State& state, int callsPerIteration, Body body)
-{
-    const std::size_t allocationsBefore = allocationCount();
-    body();
-    const std::size_t allocationsPerIteration = allocationCount() - allocationsBefore;
-
-    const std::uint64_t callsBefore = receiverCalls;
-    for (auto _ : state) {
-        body();
-    }
-    const auto expectedCalls =
-        static_cast<std::uint64_t>(state.iterations()) * static_cast<std::uint64_t>(callsPerIteration);
-    if (receiverCalls - callsBefore != expectedCalls) {
-        state.SkipWithError("the receiver was not called as often as expected");
-    }
-    state.counters["time/call"] = benchmark::Counter(
-        callsPerIteration, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.SetLabel("allocations/iteration: " + std::to_string(allocationsPerIteration));
-}
-
 void DirectCall(benchmark::State& state)
 {
     measure(state, 1, [] { receiver(); });
@@ -112,6 +65,20 @@ void ExecuteThroughCommandRef(benchmark::State& state)
     globCall cmd{receiver};
     command& asCommand = cmd;
     measure(state, 1, [&asCommand] { launder(asCommand).execute(); });
+}
+
+// The two calls that InvokerInvoke makes, without the invoker: what its loop and
+// its null checks add.
+void TwoExecutesThroughCommandRefs(benchmark::State& state)
+{
+    globCall first{receiver};
+    globCall second{receiver};
+    command& firstAsCommand = first;
+    command& secondAsCommand = second;
+    measure(state, 2, [&firstAsCommand, &secondAsCommand] {
+        launder(firstAsCommand).execute();
+        launder(secondAsCommand).execute();
+    });
 }
 
 void InvokerInvoke(benchmark::State& state)
@@ -181,6 +148,7 @@ void HeapInvokerBuildAndInvoke(benchmark::State& state)
 BENCHMARK(DirectCall);
 BENCHMARK(ConcreteCommandExecute);
 BENCHMARK(ExecuteThroughCommandRef);
+BENCHMARK(TwoExecutesThroughCommandRefs);
 BENCHMARK(InvokerInvoke);
 BENCHMARK(FunctionArrayInvoke);
 BENCHMARK(HeapInvokerInvoke);

@@ -4,20 +4,22 @@
 # eleven insertions into std::cout, and bare-output, which makes one. For each:
 # instructions executed (callgrind), heap allocations (memcheck's summary) and
 # write system calls when standard output is a file (strace), in the release
-# (dynamic) and static builds. Fails if any program's output is not the golden
-# text. Prints the two Markdown tables of bench/README.md.
+# (dynamic) and static builds. Prints the two Markdown tables of bench/README.md.
+# Fails, printing no table, if any program's output is not the golden text or
+# any count cannot be taken.
 #
-# Usage: bench/process.sh   (from anywhere)
+# Usage: bench/process.sh              (from anywhere)
+#        bench/process.sh PROGRAM...   the first table, for programs already built
 set -euo pipefail
+shopt -s inherit_errexit
+programs=()
+for program in "$@"; do
+    programs+=("$(realpath "$program")")
+done
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 for tool in valgrind strace; do
     command -v "$tool" >/dev/null || { echo "$0 needs $tool: install Debian's $tool" >&2; exit 1; }
-done
-
-for preset in release static; do
-    cmake --preset "$preset" >/dev/null
-    cmake --build --preset "$preset" --target commands-demo bare-output plain-insertions >/dev/null
 done
 
 scratch=$(mktemp -d)
@@ -26,47 +28,84 @@ trap 'rm -rf "$scratch"' EXIT
 # Every valgrind run gets an empty environment, so that the caller's does not
 # move the counts (the binary's path still does, by a few instructions).
 instructions() {
+    local count
     env -i valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" 2>"$scratch/cg" >/dev/null
-    sed -n 's/^==[0-9]*== Collected : \([0-9]*\)$/\1/p' "$scratch/cg"
+    count=$(sed -n 's/^==[0-9]*== Collected : \([0-9]*\)$/\1/p' "$scratch/cg")
+    [[ $count =~ ^[0-9]+$ ]] || { echo "$1: callgrind gave no instruction count" >&2; return 1; }
+    echo "$count"
 }
 allocations() {
+    local count
     env -i valgrind "$1" 2>"$scratch/mc" >/dev/null
-    sed -n 's/^==[0-9]*==   total heap usage: \([0-9,]*\) allocs.*/\1/p' "$scratch/mc" | tr -d ,
+    count=$(sed -n 's/^==[0-9]*==   total heap usage: \([0-9,]*\) allocs.*/\1/p' "$scratch/mc" | tr -d ,)
+    [[ $count =~ ^[0-9]+$ ]] || { echo "$1: memcheck gave no allocation count" >&2; return 1; }
+    echo "$count"
 }
 writes() {
     local count
-    count=$(tests/count_writes.sh "$1" "$scratch/out")
-    cmp -s "$scratch/out" tests/golden/demo_output.txt || { echo "$1 did not write the golden text" >&2; exit 1; }
+    count=$(tests/count_writes.sh 1 "$1" "$scratch/out")
+    cmp -s "$scratch/out" tests/golden/demo_output.txt || { echo "$1 did not write the golden text" >&2; return 1; }
     echo "$count"
 }
 # 1234567 -> 1,234,567; keeps a sign.
 grouped() { sed -E ':a; s/([0-9])([0-9]{3})($|,)/\1,\2\3/; ta' <<<"$1"; }
 # The demo's extra instructions over a baseline, absolute and relative.
 extra() {
-    local d=$(($1 - $2))
-    printf '%s (%s)' "$(grouped "$(printf '%+d' "$d")")" "$(awk -v d="$d" -v b="$2" 'BEGIN { printf "%+.2f%%", 100 * d / b }')"
+    local d=$(($1 - $2)) signed relative
+    signed=$(grouped "$(printf '%+d' "$d")")
+    relative=$(awk -v d="$d" -v b="$2" 'BEGIN { printf "%+.2f%%", 100 * d / b }')
+    printf '%s (%s)' "$signed" "$relative"
 }
 
+# One row: instructions, allocations (n/a where memcheck cannot see the heap)
+# and writes, each taken before anything is printed.
 declare -A counted=()
-echo "| build | program | instructions | heap allocations | writes to stdout |"
-echo "|---|---|---:|---:|---:|"
+row() {
+    local label=$1 binary=$2 name=$3 heap=n/a count written
+    count=$(instructions "$binary")
+    [[ $label == static* ]] || heap=$(allocations "$binary")
+    written=$(writes "$binary")
+    counted[$binary]=$count
+    rows+=("| $label | \`$name\` | $(grouped "$count") | $heap | $written |")
+}
+header='| build | program | instructions | heap allocations | writes to stdout |
+|---|---|---:|---:|---:|'
+rows=()
+
+if ((${#programs[@]} > 0)); then
+    for binary in "${programs[@]}"; do
+        row "as built" "$binary" "$(basename "$binary")"
+    done
+    echo "$header"
+    printf '%s\n' "${rows[@]}"
+    exit 0
+fi
+
 for preset in release static; do
-    linking=$([[ $preset == static ]] && echo static || echo dynamic)
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" --target commands-demo bare-output plain-insertions >/dev/null
+done
+for preset in release static; do
+    linking=dynamic
+    [[ $preset == static ]] && linking=static
     for program in commands-demo bench/plain-insertions bench/bare-output; do
-        binary="build/$preset/$program"
-        counted[$preset/$program]=$(instructions "$binary")
-        # memcheck sees malloc only where it can interpose on the C library's.
-        heap=$([[ $preset == static ]] && echo "n/a" || allocations "$binary")
-        echo "| $linking (\`$preset\`) | \`${program#bench/}\` | $(grouped "${counted[$preset/$program]}") | $heap | $(writes "$binary") |"
+        row "$linking (\`$preset\`)" "build/$preset/$program" "${program#bench/}"
     done
 done
+comparisons=()
+for preset in release static; do
+    demo=${counted[build/$preset/commands-demo]}
+    plain=$(extra "$demo" "${counted[build/$preset/bench/plain-insertions]}")
+    bare=$(extra "$demo" "${counted[build/$preset/bench/bare-output]}")
+    comparisons+=("| \`$preset\` | $plain | $bare |")
+done
+
+echo "$header"
+printf '%s\n' "${rows[@]}"
 echo
 echo "| build | demo minus plain-insertions | demo minus bare-output |"
 echo "|---|---:|---:|"
-for preset in release static; do
-    demo=${counted[$preset/commands-demo]}
-    echo "| \`$preset\` | $(extra "$demo" "${counted[$preset/bench/plain-insertions]}") | $(extra "$demo" "${counted[$preset/bench/bare-output]}") |"
-done
+printf '%s\n' "${comparisons[@]}"
 echo
 echo "n/a: memcheck cannot see the heap of a statically linked program."
 echo "Measured on: $(uname -m), $(nproc) CPUs, $(g++ --version | head -1), $(valgrind --version), in $PWD"

@@ -26,6 +26,7 @@ commands_require_program(CPPCHECK "${cppcheck_name}" cppcheck)
 commands_require_program(CLANG_FORMAT clang-format clang-format)
 commands_require_program(VALGRIND valgrind valgrind)
 commands_require_program(STRACE strace strace)
+commands_require_program(SHELLCHECK shellcheck shellcheck)
 
 set(known_bad "${CMAKE_CURRENT_SOURCE_DIR}/known_bad")
 set(expect_rejection "${known_bad}/expect_rejection.sh")
@@ -63,10 +64,29 @@ add_test(NAME valgrind-rejects-known-bad
             -- ${memcheck} $<TARGET_FILE:known-bad-still-reachable>)
 
 # The whole text must leave in one write when standard output is a file: no
-# std::endl, no flush.
+# std::endl, no flush. And when it cannot be written, the line that says so
+# leaves in one write too, so that no other output can split it.
 set(count_writes "${CMAKE_CURRENT_SOURCE_DIR}/count_writes.sh")
-add_test(NAME demo-writes-once COMMAND "${count_writes}" $<TARGET_FILE:commands-demo>)
-set_tests_properties(demo-writes-once PROPERTIES PASS_REGULAR_EXPRESSION "^1\n$")
+add_test(NAME demo-writes-once COMMAND "${count_writes}" 1 $<TARGET_FILE:commands-demo>)
+add_test(NAME demo-reports-a-failed-write-in-one-write COMMAND "${count_writes}" 2 $<TARGET_FILE:commands-demo>)
+set_tests_properties(demo-writes-once demo-reports-a-failed-write-in-one-write
+    PROPERTIES PASS_REGULAR_EXPRESSION "^1\n$")
 commands_known_bad_program(known-bad-writes-twice writes_twice.cpp)
-add_test(NAME writes-count-rejects-known-bad COMMAND "${count_writes}" $<TARGET_FILE:known-bad-writes-twice>)
+add_test(NAME writes-count-rejects-known-bad COMMAND "${count_writes}" 1 $<TARGET_FILE:known-bad-writes-twice>)
 set_tests_properties(writes-count-rejects-known-bad PROPERTIES PASS_REGULAR_EXPRESSION "^2\n$")
+
+# Every shell script of the project, at every severity.
+file(GLOB_RECURSE commands_scripts CONFIGURE_DEPENDS
+    "${PROJECT_SOURCE_DIR}/bench/*.sh" "${PROJECT_SOURCE_DIR}/tests/*.sh")
+list(FILTER commands_scripts EXCLUDE REGEX "/known_bad/shellcheck\\.sh$")
+list(APPEND commands_scripts "${PROJECT_SOURCE_DIR}/.ci/run")
+add_test(NAME shellcheck COMMAND "${SHELLCHECK}" ${commands_scripts})
+add_test(NAME shellcheck-rejects-known-bad
+    COMMAND "${expect_rejection}" "SC2086" -- "${SHELLCHECK}" "${known_bad}/shellcheck.sh")
+
+# The whole-process script must fail, not print a table, when a program's text
+# is wrong.
+commands_known_bad_program(known-bad-wrong-text wrong_text.cpp)
+add_test(NAME process-figures-reject-known-bad
+    COMMAND "${expect_rejection}" "did not write the golden text"
+            -- "${PROJECT_SOURCE_DIR}/bench/process.sh" $<TARGET_FILE:known-bad-wrong-text>)

@@ -1,9 +1,19 @@
 #!/bin/sh
-# Prints how many write system calls PROGRAM makes to its standard output when
-# that is a file, and leaves what it wrote in OUTPUT (a scratch file if not given).
-# Usage: count_writes.sh PROGRAM [OUTPUT]
+# Prints how many write system calls PROGRAM makes to file descriptor FD, and
+# leaves what it wrote there in OUTPUT (a scratch file if not given). FD 1: its
+# standard output is OUTPUT. FD 2: its standard error is OUTPUT and its standard
+# output is /dev/full, so that every write to it fails.
+# Usage: count_writes.sh FD PROGRAM [OUTPUT]
 set -eu
+fd=$1
+program=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-strace -qq -f -e trace=write,writev,pwrite64,pwritev,pwritev2 -o "$scratch/calls" "$1" >"${2:-$scratch/out}"
-grep -cE '^([0-9]+ +)?(write|writev|pwrite64|pwritev2?)\(1,' "$scratch/calls" || true
+output=${3:-$scratch/out}
+calls=write,writev,pwrite64,pwritev,pwritev2
+case $fd in
+1) strace -qq -f -e trace="$calls" -o "$scratch/calls" "$program" >"$output" ;;
+2) strace -qq -f -e trace="$calls" -o "$scratch/calls" "$program" >/dev/full 2>"$output" || true ;;
+*) echo "usage: $0 1|2 PROGRAM [OUTPUT]" >&2; exit 2 ;;
+esac
+grep -cE "^([0-9]+ +)?(write|writev|pwrite64|pwritev2?)\\($fd," "$scratch/calls" || true
