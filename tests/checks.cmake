@@ -21,9 +21,12 @@ foreach(analyser IN ITEMS CMAKE_CXX_CLANG_TIDY CMAKE_CXX_CPPCHECK)
 endforeach()
 list(GET CMAKE_CXX_CLANG_TIDY 0 clang_tidy_name)
 list(GET CMAKE_CXX_CPPCHECK 0 cppcheck_name)
-commands_require_program(CLANG_TIDY "${clang_tidy_name}" clang-tidy)
+commands_require_program(CLANG_TIDY "${clang_tidy_name}" "${clang_tidy_name}")
 commands_require_program(CPPCHECK "${cppcheck_name}" cppcheck)
-commands_require_program(CLANG_FORMAT clang-format clang-format)
+# Formatting changes between clang-format versions: the version is a setting,
+# so that a newer one is a deliberate upgrade rather than a red build.
+set(COMMANDS_CLANG_FORMAT clang-format-14 CACHE STRING "The clang-format that the clang-format gate runs")
+commands_require_program(CLANG_FORMAT "${COMMANDS_CLANG_FORMAT}" "${COMMANDS_CLANG_FORMAT}")
 commands_require_program(VALGRIND valgrind valgrind)
 commands_require_program(STRACE strace strace)
 commands_require_program(SHELLCHECK shellcheck shellcheck)
@@ -49,7 +52,8 @@ add_test(NAME cppcheck-rejects-known-bad
 file(GLOB commands_sources CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/commands/*.h" "${PROJECT_SOURCE_DIR}/demo/*.h" "${PROJECT_SOURCE_DIR}/demo/*.cpp"
     "${PROJECT_SOURCE_DIR}/tests/*.h" "${PROJECT_SOURCE_DIR}/tests/*.cpp"
-    "${PROJECT_SOURCE_DIR}/bench/*.h" "${PROJECT_SOURCE_DIR}/bench/*.cpp")
+    "${PROJECT_SOURCE_DIR}/bench/*.h" "${PROJECT_SOURCE_DIR}/bench/*.cpp"
+    "${PROJECT_SOURCE_DIR}/examples/*/*.cpp")
 add_test(NAME clang-format COMMAND "${CLANG_FORMAT}" --dry-run --Werror ${commands_sources})
 add_test(NAME clang-format-rejects-known-bad
     COMMAND "${expect_rejection}" "clang-format-violations"

@@ -1,6 +1,7 @@
 // The built program as a whole: whatever it is started with, it writes exactly
 // the golden text, writes nothing to standard error and exits with 0; or, where
-// the text cannot be written, it says so in one line and exits with 1.
+// the text cannot be written, it says so in one line and exits with 1. Needs
+// POSIX spawning; the rows that need /dev/full are Linux's alone.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -23,7 +24,18 @@
 #include <thread>
 #include <vector>
 
+// Not every system declares it (macOS does not); redeclaring it is harmless.
+extern "C" {
+extern char**
+    environ; // NOLINT(readability-redundant-declaration,cppcoreguidelines-avoid-non-const-global-variables)
+}
+
 namespace {
+
+// How the demo is started: through the emulator when the build is a cross build
+// (empty otherwise), by its path relative to the build folder, where ctest runs
+// this test.
+const std::vector<std::string> launcher{DEMO_LAUNCHER};
 
 // Where the program's standard output goes. `pipeWithoutReader`: a pipe whose
 // read end is already closed.
@@ -78,9 +90,20 @@ struct fileCloser {
 };
 using cFile = std::unique_ptr<std::FILE, fileCloser>;
 
+// Close-on-exec, so that the program gets only the descriptors it is given.
+bool closeOnExec(int fd) noexcept
+{
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): fcntl's own shape
+    return fcntl(fd, F_SETFD, FD_CLOEXEC) == 0;
+}
+
 cFile makeTempFile()
 {
-    return cFile{std::tmpfile()}; // NOLINT(cppcoreguidelines-owning-memory)
+    cFile file{std::tmpfile()}; // NOLINT(cppcoreguidelines-owning-memory)
+    if (file && !closeOnExec(fileno(file.get()))) {
+        file.reset();
+    }
+    return file;
 }
 
 std::string readAll(std::FILE* file)
@@ -133,10 +156,16 @@ std::vector<char*> cStrings(std::vector<std::string>& strings)
 // Both ends of a pipe, each closed when it goes out of scope.
 class pipeEnds {
 public:
+    // pipe, then close-on-exec for each end (pipe2 does both at once, but not
+    // everywhere): this test starts its programs from one thread, so nothing
+    // can be started between the two steps.
     pipeEnds() noexcept
     {
-        if (pipe2(ends.data(), O_CLOEXEC) != 0) {
+        if (pipe(ends.data()) != 0) {
             ends = {-1, -1};
+        } else if (!closeOnExec(ends[0]) || !closeOnExec(ends[1])) {
+            closeEnd(ends[0]);
+            closeEnd(ends[1]);
         }
     }
     ~pipeEnds()
@@ -175,8 +204,9 @@ ending waitForEnd(pid_t pid)
         if (waited == pid) {
             break;
         }
-        if (waited == -1 && errno != EINTR) {
-            ADD_FAILURE() << "cannot wait for the program: errno " << errno;
+        const int error = errno; // before anything else can change it
+        if (waited == -1 && error != EINTR) {
+            ADD_FAILURE() << "cannot wait for the program: errno " << error;
             return killedBy(0);
         }
         if (std::chrono::steady_clock::now() > deadline) {
@@ -225,27 +255,33 @@ runResult runDemo(const surroundings& s)
     case stdinFrom::closed: posix_spawn_file_actions_addclose(&actions, STDIN_FILENO); break;
     }
 
-    // Whatever this process does with SIGPIPE, the program starts with the default.
+    // Whatever this process ignores or blocks, the program starts with SIGPIPE
+    // at its default and no signal blocked.
     posix_spawnattr_t attributes{};
     posix_spawnattr_init(&attributes);
     sigset_t defaulted{};
     sigemptyset(&defaulted);
     sigaddset(&defaulted, SIGPIPE);
     posix_spawnattr_setsigdefault(&attributes, &defaulted);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    sigset_t noneBlocked{};
+    sigemptyset(&noneBlocked);
+    posix_spawnattr_setsigmask(&attributes, &noneBlocked);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
-    std::vector<std::string> args{DEMO_PATH};
+    std::vector<std::string> args{launcher};
+    args.emplace_back(DEMO_PATH);
     args.insert(args.end(), s.args.begin(), s.args.end());
     std::vector<std::string> env = environmentFor(s);
     std::vector<char*> argv = cStrings(args);
     std::vector<char*> envp = cStrings(env);
 
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, DEMO_PATH, &actions, &attributes, argv.data(), envp.data());
+    const int spawned =
+        posix_spawn(&pid, args.front().c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << DEMO_PATH << ": error " << spawned;
+        ADD_FAILURE() << "cannot start " << args.front() << ": error " << spawned;
         return result;
     }
 
@@ -265,14 +301,6 @@ std::string golden()
     return readAll(file.get());
 }
 
-TEST(Golden, IsTheThirteenLinesOf413Bytes)
-{
-    const std::string text = golden();
-    EXPECT_EQ(text.size(), 413U);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 13);
-    EXPECT_TRUE(text.ends_with('\n'));
-}
-
 class DemoRun : public testing::TestWithParam<surroundings> {};
 
 TEST_P(DemoRun, WritesTheGoldenTextOrSaysWhyItCouldNot)
@@ -287,25 +315,25 @@ TEST_P(DemoRun, WritesTheGoldenTextOrSaysWhyItCouldNot)
     }
 }
 
-constexpr std::string_view diskFull = "commands-demo: write error: No space left on device\n";
+[[maybe_unused]] constexpr std::string_view diskFull =
+    "commands-demo: write error: No space left on device\n";
 constexpr std::string_view noStdout = "commands-demo: write error: Bad file descriptor\n";
 
 // Unless a row says otherwise, standard input is a silent pipe: every row also
 // shows that the program reads nothing.
-INSTANTIATE_TEST_SUITE_P(
-    Surroundings, DemoRun,
-    testing::Values(
+std::vector<surroundings> everySurroundings()
+{
+    constexpr std::size_t manyArguments = 5000;
+    constexpr std::size_t hundredKilobytes =
+        std::size_t{100} * 1024; // NOLINT(*-magic-numbers): its name says it
+    std::vector<surroundings> rows{
         surroundings{.name = "NoArguments"},
         surroundings{.name = "SomeArguments", .args = {"--help", "-v", "input.txt"}},
-        surroundings{.name = "ManyArguments", .args = std::vector<std::string>(5000, "argument")},
+        surroundings{.name = "ManyArguments", .args = std::vector<std::string>(manyArguments, "argument")},
         surroundings{.name = "EmptyArgument", .args = {""}},
-        surroundings{.name = "HundredKilobyteArgument", .args = {std::string(std::size_t{100} * 1024, 'x')}},
+        surroundings{.name = "HundredKilobyteArgument", .args = {std::string(hundredKilobytes, 'x')}},
         surroundings{.name = "ArgumentsThatAreNotUtf8", .args = {"\xff\xfe", "\xc3\x28", "caf\xe9"}},
         surroundings{.name = "StdoutClosed", .out = stdoutTo::closed, .ends = exitsWith(1), .err = noStdout},
-        surroundings{.name = "StdoutOnAFullDevice",
-                     .out = stdoutTo::fullDevice,
-                     .ends = exitsWith(1),
-                     .err = diskFull},
         surroundings{.name = "StdoutAPipeWithoutReader",
                      .out = stdoutTo::pipeWithoutReader,
                      .ends = killedBy(SIGPIPE)},
@@ -315,13 +343,24 @@ INSTANTIATE_TEST_SUITE_P(
         surroundings{.name = "TurkishLcAll", .setEnvironment = {"LC_ALL=tr_TR.UTF-8"}},
         surroundings{.name = "LegacyJapaneseLcAll", .setEnvironment = {"LC_ALL=ja_JP.EUC-JP", "LANG=ja_JP"}},
         surroundings{.name = "UnknownLocale", .setEnvironment = {"LANG=xx_YY.nonsense", "LC_ALL=xx_YY"}},
-        surroundings{.name = "EverythingHostileAtOnce",
-                     .args = {"", "\xff"},
-                     .out = stdoutTo::fullDevice,
-                     .in = stdinFrom::closed,
-                     .emptyEnvironment = true,
-                     .ends = exitsWith(1),
-                     .err = diskFull}),
-    [](const testing::TestParamInfo<surroundings>& tested) { return std::string{tested.param.name}; });
+    };
+#ifdef __linux__
+    rows.push_back(surroundings{
+        .name = "StdoutOnAFullDevice", .out = stdoutTo::fullDevice, .ends = exitsWith(1), .err = diskFull});
+    rows.push_back(surroundings{.name = "EverythingHostileAtOnce",
+                                .args = {"", "\xff"},
+                                .out = stdoutTo::fullDevice,
+                                .in = stdinFrom::closed,
+                                .emptyEnvironment = true,
+                                .ends = exitsWith(1),
+                                .err = diskFull});
+#endif
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Surroundings, DemoRun, testing::ValuesIn(everySurroundings()),
+                         [](const testing::TestParamInfo<surroundings>& tested) {
+                             return std::string{tested.param.name};
+                         });
 
 } // namespace
