@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The dispatch figures of bench/README.md. Runs the dispatch benchmark three
-# separate times, each run 20 repetitions of every case in random interleaving,
+# separate times, each run 30 repetitions of every case in random interleaving,
 # pinned to one CPU, then prints bench/verdicts.py's tables: each case's time per
 # iteration with its spread, and for the pairs of cases that make the same
 # number of calls, the verdict of Google Benchmark's compare.py (a Mann-Whitney
 # U test in each run). Fails if any case reports an error.
 #
-# Usage: bench/dispatch.sh   (from anywhere; takes about a minute and a half)
+# Usage: bench/dispatch.sh   (from anywhere; takes about two and a half minutes)
 set -euo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -37,7 +37,7 @@ fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 for run in 1 2 3; do
-    "${pin[@]}" "$binary" --benchmark_repetitions=20 --benchmark_enable_random_interleaving=true \
+    "${pin[@]}" "$binary" --benchmark_repetitions=30 --benchmark_enable_random_interleaving=true \
         --benchmark_min_time=0.1 --benchmark_out="$scratch/run$run.json" --benchmark_out_format=json \
         >/dev/null 2>&1
 done
