@@ -18,8 +18,8 @@ compare=${COMPARE_PY:-/usr/share/benchmark/compare.py}
 "$python" -c 'import scipy' 2>/dev/null || { echo "$0 needs SciPy: install Debian's python3-scipy" >&2; exit 1; }
 
 cmake --preset release >/dev/null
-found=$(sed -n 's/^benchmark_DIR:PATH=//p' build/release/CMakeCache.txt)
-if [[ -z $found || $found == *NOTFOUND ]]; then
+# The target exists only where CMake found Google Benchmark.
+if [[ ! -d build/release/bench/CMakeFiles/dispatch-benchmark.dir ]]; then
     echo "$0 needs Google Benchmark: install Debian's libbenchmark-dev" >&2
     exit 1
 fi

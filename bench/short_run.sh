@@ -13,8 +13,8 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 if [[ -z $binary ]]; then
     cmake --preset release >/dev/null
-    found=$(sed -n 's/^benchmark_DIR:PATH=//p' build/release/CMakeCache.txt)
-    if [[ -z $found || $found == *NOTFOUND ]]; then
+    # The target exists only where CMake found Google Benchmark.
+    if [[ ! -d build/release/bench/CMakeFiles/dispatch-benchmark.dir ]]; then
         echo "$0 needs Google Benchmark: install Debian's libbenchmark-dev" >&2
         exit 1
     fi
