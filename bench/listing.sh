@@ -2,8 +2,8 @@
 # Prints the machine code of invoker::invoke for an invoker and commands that the
 # compiler cannot see (bench/invoke_listing.cpp), with a note on each
 # instruction; fails unless each of the two slots loads its command's vtable
-# and calls through it. Reads x86-64 and AArch64; on any other architecture it
-# prints the code and says that it does not check it.
+# and calls through it. Reads x86-64 and AArch64; for any other architecture it
+# says that it checks nothing, and passes.
 #
 # Usage: bench/listing.sh          builds the release preset's object, from anywhere
 #        bench/listing.sh OBJECT   an object file that defines invokeAll(invoker const&)
@@ -19,18 +19,23 @@ if [[ -z $object ]]; then
     object=build/release/bench/CMakeFiles/invoke-listing.dir/invoke_listing.cpp.o
 fi
 [[ -f $object ]] || { echo "$0: no object file $object" >&2; exit 1; }
-command -v objdump >/dev/null || { echo "$0 needs objdump: install Debian's binutils" >&2; exit 1; }
+for tool in objdump readelf; do
+    command -v "$tool" >/dev/null || { echo "$0 needs $tool: install Debian's binutils" >&2; exit 1; }
+done
 
-format=$(objdump -f "$object" | sed -n 's/.*file format //p')
-case $format in
-elf64-x86-64) arch=x86-64 objdump=objdump ;;
-elf64-littleaarch64) arch=aarch64 objdump=aarch64-linux-gnu-objdump ;;
-elf64-little) # what the host's objdump calls an AArch64 object it cannot read
-    arch=aarch64 objdump=aarch64-linux-gnu-objdump ;;
-*) arch=other objdump=objdump ;;
+# readelf reads the header of an ELF file of any architecture; the host's own
+# objdump disassembles only the host's.
+machine=$(readelf -h "$object" 2>/dev/null | sed -n 's/^ *Machine: *//p' || true)
+case $machine in
+*X86-64) arch=x86-64 objdump=objdump ;;
+AArch64) arch=aarch64 objdump=aarch64-linux-gnu-objdump ;;
+*)
+    # The host's objdump may not even disassemble it: say so, and pass.
+    echo "$0: does not read the machine code of $object (${machine:-not an ELF file}), so it checks nothing" >&2
+    exit 0 ;;
 esac
 command -v "$objdump" >/dev/null ||
-    { echo "$0 needs $objdump for $format: install Debian's binutils-aarch64-linux-gnu" >&2; exit 1; }
+    { echo "$0 needs $objdump for $machine code: install Debian's binutils-aarch64-linux-gnu" >&2; exit 1; }
 
 code=$("$objdump" -d -C --no-show-raw-insn --disassemble='invokeAll(invoker const&)' "$object" |
     grep -E '^ +[0-9a-f]+:' | expand | sed 's/ <[^>]*>$//')
@@ -72,10 +77,6 @@ aarch64)
     /ldr +x1, \[x1\]$/        { text = "its first entry, execute" }
     /blr +x[0-9]+$/           { text = "call it: dispatch" }
     /br +x[0-9]+$/            { text = "jump there, a tail call: dispatch" }' ;;
-*)
-    echo "$code"
-    echo "$0: does not read $format machine code, so it checks nothing here" >&2
-    exit 0 ;;
 esac
 
 awk "{ text = \"\" } $notes"'
