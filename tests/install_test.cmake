@@ -4,9 +4,10 @@
 # must print exactly the text of GOLDEN and exit with 0. Its program is PROGRAM
 # (third-command unless said). Tests that run this script on the same BUILD must
 # not run at once: cmake --install writes its manifest into BUILD.
-# The example is built with BUILD's compiler, flags (read from its cache) and
-# toolchain.
-# Usage: cmake -DBUILD=... -DCONFIG=... -DEXAMPLE=... [-DPROGRAM=...] -DGOLDEN=... -DGENERATOR=...
+# The example is built with BUILD's compiler, flags (read from the cache in
+# CACHE_DIR, the top of the build, which is BUILD unless this tree was taken
+# from source into another project) and toolchain.
+# Usage: cmake -DBUILD=... -DCACHE_DIR=... -DCONFIG=... -DEXAMPLE=... [-DPROGRAM=...] -DGOLDEN=... -DGENERATOR=...
 #              -DCXX=... [-DTOOLCHAIN=...] [-DLAUNCHER=...] [-DSUFFIX=.exe] -P install_test.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT PROGRAM)
@@ -17,29 +18,36 @@ set(prefix "${scratch}/prefix")
 file(REMOVE_RECURSE "${scratch}")
 
 include("${CMAKE_CURRENT_LIST_DIR}/run_step.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/cache_value.cmake")
 
-# What cmake --install put where, relative to the prefix, as its manifest says.
-function(installed_files build var)
-    file(STRINGS "${build}/install_manifest.txt" manifest ENCODING UTF-8)
-    string(LENGTH "${prefix}/" prefix_length)
+# Every file below the prefix, relative to it, sorted: read from the prefix
+# itself, since cmake --install writes a manifest only for a top-level project,
+# not for this tree taken into someone else's build. Listed through an archive
+# of the prefix, since file(GLOB) would read the prefix's path as a pattern.
+function(installed_files var)
+    run("${CMAKE_COMMAND}" -E chdir "${prefix}" "${CMAKE_COMMAND}" -E tar cf "${scratch}/installed.tar" .)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E tar tf "${scratch}/installed.tar"
+        RESULT_VARIABLE status OUTPUT_VARIABLE listing ERROR_VARIABLE error)
+    if(NOT status STREQUAL "0")
+        message(FATAL_ERROR "cannot list what was installed in ${prefix} (${status}):\n${error}")
+    endif()
+    string(REPLACE "\n" ";" entries "${listing}")
     set(files "")
-    foreach(path IN LISTS manifest)
-        string(SUBSTRING "${path}" 0 ${prefix_length} head)
-        if(NOT head STREQUAL "${prefix}/")
-            message(FATAL_ERROR "cmake --install wrote outside the prefix: ${path}")
+    foreach(entry IN LISTS entries)
+        # Folders end in a slash; every entry starts with "./".
+        if(entry MATCHES "^\\./(.*[^/])$")
+            list(APPEND files "${CMAKE_MATCH_1}")
         endif()
-        string(SUBSTRING "${path}" ${prefix_length} -1 file)
-        list(APPEND files "${file}")
     endforeach()
     list(SORT files)
     set(${var} "${files}" PARENT_SCOPE)
 endfunction()
 
 run("${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${prefix}" ${config_option})
-installed_files("${BUILD}" installed)
+installed_files(installed)
 set(expected bin/commands-demo${SUFFIX} include/commands/command.h include/commands/invoker.h
     share/cmake/commands/commands-config-version.cmake share/cmake/commands/commands-config.cmake
-    share/cmake/commands/commands-targets.cmake)
+    share/cmake/commands/commands-targets.cmake share/pkgconfig/commands.pc)
 if(NOT installed STREQUAL expected)
     message(FATAL_ERROR "cmake --install made\n  ${installed}\ninstead of\n  ${expected}")
 endif()
@@ -51,23 +59,8 @@ set(toolchain "")
 if(TOOLCHAIN)
     set(toolchain "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN}" "-Dcommands_DIR:PATH=${prefix}/share/cmake/commands")
 endif()
-# The value of KEY (NAME:TYPE) in the CMakeCache.txt of BUILD_DIR; read
-# without a regular expression, since a value may hold any character.
-function(cache_value build_dir key var)
-    file(READ "${build_dir}/CMakeCache.txt" cache)
-    string(FIND "${cache}" "\n${key}=" at)
-    if(at EQUAL -1)
-        message(FATAL_ERROR "${build_dir}/CMakeCache.txt has no ${key}")
-    endif()
-    string(LENGTH "\n${key}=" key_length)
-    math(EXPR at "${at} + ${key_length}")
-    string(SUBSTRING "${cache}" ${at} -1 value)
-    string(FIND "${value}" "\n" line_end)
-    string(SUBSTRING "${value}" 0 ${line_end} value)
-    set(${var} "${value}" PARENT_SCOPE)
-endfunction()
-cache_value("${BUILD}" CMAKE_CXX_FLAGS:STRING cxx_flags)
-cache_value("${BUILD}" CMAKE_EXE_LINKER_FLAGS:STRING linker_flags)
+cache_value("${CACHE_DIR}" CMAKE_CXX_FLAGS:STRING cxx_flags)
+cache_value("${CACHE_DIR}" CMAKE_EXE_LINKER_FLAGS:STRING linker_flags)
 
 set(example_configure "${CMAKE_COMMAND}" -S "${EXAMPLE}" -G "${GENERATOR}" ${toolchain}
     "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_CXX_FLAGS=${cxx_flags}" "-DCMAKE_EXE_LINKER_FLAGS=${linker_flags}"

@@ -1,0 +1,15 @@
+# The value of KEY (NAME:TYPE) in the CMakeCache.txt of BUILD_DIR; read
+# without a regular expression, since a value may hold any character.
+function(cache_value build_dir key var)
+    file(READ "${build_dir}/CMakeCache.txt" cache)
+    string(FIND "${cache}" "\n${key}=" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "${build_dir}/CMakeCache.txt has no ${key}")
+    endif()
+    string(LENGTH "\n${key}=" key_length)
+    math(EXPR at "${at} + ${key_length}")
+    string(SUBSTRING "${cache}" ${at} -1 value)
+    string(FIND "${value}" "\n" line_end)
+    string(SUBSTRING "${value}" 0 ${line_end} value)
+    set(${var} "${value}" PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,56 @@
+# Installs the build BUILD into a scratch prefix and builds an outside program
+# without CMake, as a Makefile would: one compiler line, its include path from
+# `pkg-config --cflags commands`. The program must print exactly GOLDEN and exit
+# with 0; then the whole prefix is moved elsewhere, and the same must hold from
+# there, with the include path pointing into the new place.
+# The program is built with BUILD's compiler and flags (read from the cache in
+# CACHE_DIR, the top of the build) and run through LAUNCHER, the build's emulator, if any.
+# Usage: cmake -DBUILD=... -DCACHE_DIR=... -DCONFIG=... -DSOURCE=<program.cpp> -DGOLDEN=... -DCXX=... -DPKG_CONFIG=...
+#              [-DLAUNCHER=...] [-DSUFFIX=.exe] -P pkg_config_test.cmake
+cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/run_step.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/cache_value.cmake")
+
+set(scratch "${BUILD}/pkg-config-test")
+file(REMOVE_RECURSE "${scratch}")
+run("${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${scratch}/prefix" ${config_option})
+
+cache_value("${CACHE_DIR}" CMAKE_CXX_FLAGS:STRING cxx_flags)
+cache_value("${CACHE_DIR}" CMAKE_EXE_LINKER_FLAGS:STRING linker_flags)
+separate_arguments(cxx_flags UNIX_COMMAND "${cxx_flags}")
+separate_arguments(linker_flags UNIX_COMMAND "${linker_flags}")
+
+# Builds and runs the program against the package installed in PREFIX.
+function(build_and_run prefix)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E env "PKG_CONFIG_PATH=${prefix}/share/pkgconfig"
+                            "${PKG_CONFIG}" --cflags commands
+        RESULT_VARIABLE status OUTPUT_VARIABLE cflags ERROR_VARIABLE error OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT status STREQUAL "0")
+        message(FATAL_ERROR "pkg-config finds no commands.pc in ${prefix}/share/pkgconfig (${status}):\n${error}")
+    endif()
+    # pkg-config escapes what a shell would split (spaces, brackets) with a
+    # backslash, as a shell reads it.
+    separate_arguments(cflags UNIX_COMMAND "${cflags}")
+    set(expected "-I${prefix}/share/pkgconfig/../../include")
+    if(NOT cflags STREQUAL expected)
+        message(FATAL_ERROR "pkg-config --cflags commands gives\n  ${cflags}\ninstead of\n  ${expected}")
+    endif()
+
+    set(program "${scratch}/outside-program${SUFFIX}")
+    file(REMOVE "${program}")
+    run("${CXX}" ${cxx_flags} -std=c++17 ${cflags} "${SOURCE}" -o "${program}" ${linker_flags})
+    # Not through run(), whose ARGN would split the emulator's command line.
+    execute_process(COMMAND "${CMAKE_COMMAND}" "-DPROGRAM=${program}" "-DLAUNCHER=${LAUNCHER}" "-DGOLDEN=${GOLDEN}"
+                            -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/run_program.cmake"
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(NOT status STREQUAL "0")
+        message(FATAL_ERROR "the program built with pkg-config's flags from ${prefix} failed its run:\n${out}")
+    endif()
+endfunction()
+
+build_and_run("${scratch}/prefix")
+# Moved: the old place is gone, so the program builds only if commands.pc
+# finds the headers from where it now is.
+file(RENAME "${scratch}/prefix" "${scratch}/moved elsewhere")
+build_and_run("${scratch}/moved elsewhere")
+message(STATUS "built without CMake from pkg-config's flags, in the installed prefix and moved: the golden text")
