@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds each PRESET in two clones of this repository's HEAD and fails unless
-# every program, library and object file that the two builds made is byte for
-# byte the same. Only CMake's own probes are left out: the compiler
-# identification in CMakeFiles/<version>/ and try_compile's scratch folders.
-# The two clones sit at paths of different lengths that hold what a path can
-# trip a build with (spaces, c++, parentheses, brackets, $, letters outside
+# Builds each PRESET in two clones of this repository's HEAD, twice: in the
+# build folder the preset names inside each clone, and in a build folder
+# outside it (cmake -B). Fails unless, for each of the two pairs, every
+# program, library and object file that the two builds made is byte for byte
+# the same. Only CMake's own probes are left out: the compiler identification
+# in CMakeFiles/<version>/ and try_compile's scratch folders. The clones and
+# the outside folders sit at paths of different lengths that hold what a path
+# can trip a build with (spaces, c++, parentheses, brackets, $, letters outside
 # ASCII), so that a run also proves that the project builds there.
 # Usage: tests/reproducible.sh PRESET...   (from anywhere; default: default release)
 set -euo pipefail
@@ -32,33 +34,43 @@ for clone in "$first" "$second"; do
     step git clone -q . "$clone"
 done
 
+outside=("$scratch/build outside (ü) [1] \$x" "$scratch/a longer build folder, elsewhere (é ß) [two] \$HOME")
+
+# Compares the builds in folders $2 and $3, made by preset $1 from the first
+# and the second clone, as the pair named $4; fails if they differ.
+compare() {
+    local preset=$1 one=$2 other=$3 pair=$4 built others differ=0 count=0 detail
+    built=$(made "$one")
+    [[ -n $built ]] || { echo "$preset, $pair: the build made nothing to compare" >&2; return 1; }
+    others=$(made "$other")
+    if [[ $built != "$others" ]]; then
+        echo "$preset, $pair: the two builds made different sets of files:" >&2
+        diff <(echo "$built") <(echo "$others") | sed -n 's/^</  only in the first:/p; s/^>/  only in the second:/p' >&2 || true
+        differ=1
+    fi
+    while IFS= read -r file; do
+        [[ -f $other/$file ]] || continue
+        count=$((count + 1))
+        if ! detail=$(cmp -- "$one/$file" "$other/$file" 2>&1); then
+            echo "$preset, $pair: $file differs between the two (${detail##*differ: })" >&2
+            differ=$((differ + 1))
+        fi
+    done <<<"$built"
+    ((differ == 0)) || return 1
+    echo "$preset, $pair: all $count files are the same in both"
+}
+
 status=0
 for preset in "${presets[@]}"; do
     for clone in "$first" "$second"; do
         (cd "$clone" && step cmake --preset "$preset" && step cmake --build --preset "$preset")
     done
-    built=$(made "$first/build/$preset")
-    [[ -n $built ]] || { echo "$preset: the build made nothing to compare" >&2; exit 1; }
-    others=$(made "$second/build/$preset")
-    differ=0
-    if [[ $built != "$others" ]]; then
-        echo "$preset: the two builds made different sets of files:" >&2
-        diff <(echo "$built") <(echo "$others") | sed -n 's/^</  only in the first clone:/p; s/^>/  only in the second clone:/p' >&2 || true
-        differ=1
-    fi
-    count=0
-    while IFS= read -r file; do
-        [[ -f $second/build/$preset/$file ]] || continue
-        count=$((count + 1))
-        if ! detail=$(cmp -- "$first/build/$preset/$file" "$second/build/$preset/$file" 2>&1); then
-            echo "$preset: $file differs between the two clones (${detail##*differ: })" >&2
-            differ=$((differ + 1))
-        fi
-    done <<<"$built"
-    if ((differ > 0)); then
-        status=1
-    else
-        echo "$preset: all $count files are the same in both clones"
-    fi
+    compare "$preset" "$first/build/$preset" "$second/build/$preset" "build folders inside the clones" || status=1
+    for index in 0 1; do
+        clones=("$first" "$second")
+        build=${outside[index]}/$preset
+        (cd "${clones[index]}" && step cmake --preset "$preset" -B "$build" && step cmake --build "$build")
+    done
+    compare "$preset" "${outside[0]}/$preset" "${outside[1]}/$preset" "build folders outside the clones" || status=1
 done
 exit "$status"
