@@ -11,12 +11,24 @@
 # golden text, its failure line is not the one expected, any count cannot be
 # taken, or a build step fails (showing that step's own output); and, after the
 # tables, if the release demo runs more than 0.5% more instructions than
-# bare-output or imports more than 18 library symbols.
+# bare-output or imports a library symbol that bare-output does not and that
+# the list `mayImport` below does not name.
 #
-# Usage: bench/process.sh              (from anywhere)
-#        bench/process.sh PROGRAM...   the first table, for programs already built
+# Usage: bench/process.sh                  (from anywhere) GCC's builds, in
+#                                          build/release and build/static
+#        bench/process.sh --compiler CXX   the same with CXX, in
+#                                          build/release-CXX and build/static-CXX
+#        bench/process.sh PROGRAM...       the first table, for programs already built
 set -euo pipefail
 shopt -s inherit_errexit
+compiler=g++
+suffix=""
+if [[ ${1-} == --compiler ]]; then
+    (($# == 2)) || { echo "usage: $0 --compiler CXX" >&2; exit 2; }
+    compiler=$2
+    suffix="-${compiler##*/}"
+    shift 2
+fi
 programs=()
 for program in "$@"; do
     programs+=("$(realpath "$program")")
@@ -24,7 +36,7 @@ done
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source testkit/step.sh
 
-for tool in valgrind strace; do
+for tool in valgrind strace nm "$compiler"; do
     command -v "$tool" >/dev/null || { echo "$0 needs $tool: install Debian's $tool" >&2; exit 1; }
 done
 
@@ -117,21 +129,21 @@ if ((${#programs[@]} > 0)); then
 fi
 
 for preset in release static; do
-    step cmake --preset "$preset"
-    step cmake --build --preset "$preset" --target commands-demo bare-output plain-insertions
+    step cmake --preset "$preset" -B "build/$preset$suffix" -DCMAKE_CXX_COMPILER="$compiler"
+    step cmake --build "build/$preset$suffix" --target commands-demo bare-output plain-insertions
 done
 for preset in release static; do
     linking=dynamic
     [[ $preset == static ]] && linking=static
     for program in commands-demo bench/plain-insertions bench/bare-output; do
-        row "$linking (\`$preset\`)" "build/$preset/$program" "${program#bench/}"
+        row "$linking (\`$preset\`)" "build/$preset$suffix/$program" "${program#bench/}"
     done
 done
 comparisons=()
 for preset in release static; do
-    demo=${counted[build/$preset/commands-demo]}
-    plain=$(extra "$demo" "${counted[build/$preset/bench/plain-insertions]}")
-    bare=$(extra "$demo" "${counted[build/$preset/bench/bare-output]}")
+    demo=${counted[build/$preset$suffix/commands-demo]}
+    plain=$(extra "$demo" "${counted[build/$preset$suffix/bench/plain-insertions]}")
+    bare=$(extra "$demo" "${counted[build/$preset$suffix/bench/bare-output]}")
     comparisons+=("| \`$preset\` | $plain | $bare |")
 done
 
@@ -143,21 +155,52 @@ echo "|---|---:|---:|"
 printf '%s\n' "${comparisons[@]}"
 echo
 echo "n/a: memcheck cannot see the heap of a statically linked program."
-echo "Measured on: $(uname -m), $(nproc) CPUs, $(g++ --version | head -1), $(valgrind --version), in $PWD"
+echo "Measured on: $(uname -m), $(nproc) CPUs, $("$compiler" --version | head -1), $(valgrind --version), in $PWD"
 
-# What the success path may pay for the failure line, in the dynamic build: at
-# most 0.5% more instructions than bare-output, which ends as soundly, and at
-# most 18 library symbols, the 17 of a demo without the line plus the one call
-# that writes it.
-demo=${counted[build/release/commands-demo]}
-bare=${counted[build/release/bench/bare-output]}
+# What the success path may pay for the command objects and the failure line,
+# in the dynamic build: at most 0.5% more instructions than bare-output, which
+# ends as soundly, and no library symbol beyond bare-output's (built by the same
+# compiler) but these, by name, whatever their version:
+mayImport=(
+    # the type information of command, globCall and mgrCall refers to these
+    _ZTVN10__cxxabiv117__class_type_infoE _ZTVN10__cxxabiv120__si_class_type_infoE
+    # the failure line, built in a fixed array: the reason, its length, the copy
+    __errno_location strerror strlen memmove
+    # ...and written with operator<<: GCC inlines its check for a null pointer,
+    # which sets the stream's state; Clang reaches std::cerr through the symbol
+    # itself, where GCC copies it into the program
+    _ZNSt9basic_iosIcSt11char_traitsIcEE5clearESt12_Ios_Iostate _ZSt4cerr
+    # Clang's code: the array cleared and copied by call, and its exception
+    # tables' personality routine
+    memset memcpy __gxx_personality_v0
+)
+release=build/release$suffix
+demo=${counted[$release/commands-demo]}
+bare=${counted[$release/bench/bare-output]}
 if ((demo * 1000 > bare * 1005)); then
     echo "$0: the release demo runs $(extra "$demo" "$bare") instructions over bare-output; at most +0.5% is allowed" >&2
     exit 1
 fi
-mapfile -t imported < <(nm -D --undefined-only build/release/commands-demo | awk '{ print $NF }')
-if ((${#imported[@]} > 18)); then
-    echo "$0: the release demo imports ${#imported[@]} library symbols; at most 18 are allowed:" >&2
-    printf '  %s\n' "${imported[@]}" >&2
+# The library symbols that program $1 imports, by name, one a line, sorted.
+imports() {
+    local listed
+    listed=$(nm -D --undefined-only "$1") || { echo "$0: nm cannot read $1" >&2; return 1; }
+    awk '{ sub(/@.*/, "", $NF); print $NF }' <<<"$listed" | LC_ALL=C sort -u
+}
+demo_imports=$(imports "$release/commands-demo")
+bare_imports=$(imports "$release/bench/bare-output")
+[[ -n $demo_imports && -n $bare_imports ]] || { echo "$0: nm found no imports to compare" >&2; exit 1; }
+unexpected=()
+while IFS= read -r symbol; do
+    allowed=0
+    for name in "${mayImport[@]}"; do
+        [[ $symbol == "$name" ]] && allowed=1
+    done
+    ((allowed == 1)) || unexpected+=("$symbol")
+done < <(LC_ALL=C comm -23 <(echo "$demo_imports") <(echo "$bare_imports"))
+if ((${#unexpected[@]} > 0)); then
+    echo "$0: the release demo imports what bare-output does not and mayImport does not name:" >&2
+    printf '  %s\n' "${unexpected[@]}" >&2
+    echo "add a name to mayImport only with the reason the demo needs it" >&2
     exit 1
 fi
