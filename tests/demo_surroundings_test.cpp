@@ -5,17 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <locale.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <ostream>
@@ -59,7 +63,7 @@ void PrintTo(const ending& e, std::ostream* os)
 }
 
 struct surroundings {
-    const char* name = "";
+    std::string name;
     std::vector<std::string> args{}; // after the program's own name
     stdoutTo out = stdoutTo::file;
     stdinFrom in = stdinFrom::silentPipe;
@@ -319,6 +323,40 @@ TEST_P(DemoRun, WritesTheGoldenTextOrSaysWhyItCouldNot)
     "commands-demo: write error: No space left on device\n";
 constexpr std::string_view noStdout = "commands-demo: write error: Bad file descriptor\n";
 
+#ifdef DEMO_FOREIGN_LOCALES
+// Locales that the build made with localedef, in the byte order of the CPU
+// under test, in DEMO_LOCALE_PATH below the build folder: the C library has
+// them only where LOCPATH points there.
+const std::vector<std::string> foreignLocales{DEMO_FOREIGN_LOCALES};
+const std::string localePath = std::string{"LOCPATH="} + DEMO_LOCALE_PATH;
+
+// A locale's name as a part of a test's name, which takes letters, digits and
+// underscores only.
+std::string nameOf(std::string locale)
+{
+    std::replace_if(
+        locale.begin(), locale.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) == 0; },
+        '_');
+    return locale + "_";
+}
+
+// The rows below can fail only if a program that followed its environment
+// would write something else: each locale exists, and gives the failures'
+// reasons in words that are not the C locale's.
+TEST(ForeignLocales, ExistAndGiveTheReasonsInWordsOfTheirOwn)
+{
+    ASSERT_EQ(setenv("LOCPATH", DEMO_LOCALE_PATH, 1), 0);
+    for (const std::string& name : foreignLocales) {
+        locale_t foreign = newlocale(LC_ALL_MASK, name.c_str(), locale_t{});
+        ASSERT_NE(foreign, locale_t{}) << name << " is not in " << DEMO_LOCALE_PATH;
+        EXPECT_STRNE(strerror_l(ENOSPC, foreign), "No space left on device") << name;
+        EXPECT_STRNE(strerror_l(EBADF, foreign), "Bad file descriptor") << name;
+        freelocale(foreign);
+    }
+    ASSERT_EQ(unsetenv("LOCPATH"), 0);
+}
+#endif
+
 // Unless a row says otherwise, standard input is a silent pipe: every row also
 // shows that the program reads nothing.
 std::vector<surroundings> everySurroundings()
@@ -339,11 +377,28 @@ std::vector<surroundings> everySurroundings()
                      .ends = killedBy(SIGPIPE)},
         surroundings{.name = "StdinClosed", .in = stdinFrom::closed},
         surroundings{.name = "EmptyEnvironment", .emptyEnvironment = true},
-        surroundings{.name = "GermanLang", .setEnvironment = {"LANG=de_DE.UTF-8"}},
-        surroundings{.name = "TurkishLcAll", .setEnvironment = {"LC_ALL=tr_TR.UTF-8"}},
-        surroundings{.name = "LegacyJapaneseLcAll", .setEnvironment = {"LC_ALL=ja_JP.EUC-JP", "LANG=ja_JP"}},
         surroundings{.name = "UnknownLocale", .setEnvironment = {"LANG=xx_YY.nonsense", "LC_ALL=xx_YY"}},
     };
+#ifdef DEMO_FOREIGN_LOCALES
+    // The program reads no environment variable: in any locale its text is
+    // the same, and its failure line gives the reason in the C locale's words.
+    for (const std::string& locale : foreignLocales) {
+        rows.push_back(surroundings{.name = nameOf(locale) + "InLang",
+                                    .setEnvironment = {localePath, "LANG=" + locale}});
+        rows.push_back(surroundings{.name = nameOf(locale) + "InLcMessagesStdoutClosed",
+                                    .out = stdoutTo::closed,
+                                    .setEnvironment = {localePath, "LC_MESSAGES=" + locale},
+                                    .ends = exitsWith(1),
+                                    .err = noStdout});
+#ifdef __linux__
+        rows.push_back(surroundings{.name = nameOf(locale) + "InLcAllStdoutOnAFullDevice",
+                                    .out = stdoutTo::fullDevice,
+                                    .setEnvironment = {localePath, "LC_ALL=" + locale, "LANG=" + locale},
+                                    .ends = exitsWith(1),
+                                    .err = diskFull});
+#endif
+    }
+#endif
 #ifdef __linux__
     rows.push_back(surroundings{
         .name = "StdoutOnAFullDevice", .out = stdoutTo::fullDevice, .ends = exitsWith(1), .err = diskFull});
@@ -360,7 +415,7 @@ std::vector<surroundings> everySurroundings()
 
 INSTANTIATE_TEST_SUITE_P(Surroundings, DemoRun, testing::ValuesIn(everySurroundings()),
                          [](const testing::TestParamInfo<surroundings>& tested) {
-                             return std::string{tested.param.name};
+                             return tested.param.name;
                          });
 
 } // namespace
