@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <locale.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
@@ -342,16 +342,28 @@ std::string nameOf(std::string locale)
 
 // The rows below can fail only if a program that followed its environment
 // would write something else: each locale exists, and gives the failures'
-// reasons in words that are not the C locale's.
+// reasons in words that are not the C locale's. (setlocale rather than
+// newlocale, which keeps a copy of LOCPATH that it never frees.)
+testing::AssertionResult givesWordsOfItsOwn(const std::string& name)
+{
+    if (std::setlocale(LC_ALL, name.c_str()) == nullptr) {
+        return testing::AssertionFailure() << name << " is not in " << DEMO_LOCALE_PATH;
+    }
+    const std::string full = std::strerror(ENOSPC);
+    const std::string badDescriptor = std::strerror(EBADF);
+    static_cast<void>(std::setlocale(LC_ALL, "C"));
+    if (full == "No space left on device" || badDescriptor == "Bad file descriptor") {
+        return testing::AssertionFailure()
+               << name << " gives the C locale's words: " << full << "; " << badDescriptor;
+    }
+    return testing::AssertionSuccess();
+}
+
 TEST(ForeignLocales, ExistAndGiveTheReasonsInWordsOfTheirOwn)
 {
     ASSERT_EQ(setenv("LOCPATH", DEMO_LOCALE_PATH, 1), 0);
     for (const std::string& name : foreignLocales) {
-        locale_t foreign = newlocale(LC_ALL_MASK, name.c_str(), locale_t{});
-        ASSERT_NE(foreign, locale_t{}) << name << " is not in " << DEMO_LOCALE_PATH;
-        EXPECT_STRNE(strerror_l(ENOSPC, foreign), "No space left on device") << name;
-        EXPECT_STRNE(strerror_l(EBADF, foreign), "Bad file descriptor") << name;
-        freelocale(foreign);
+        EXPECT_TRUE(givesWordsOfItsOwn(name));
     }
     ASSERT_EQ(unsetenv("LOCPATH"), 0);
 }
