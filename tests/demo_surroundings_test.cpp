@@ -347,7 +347,8 @@ std::string nameOf(std::string locale)
 testing::AssertionResult givesWordsOfItsOwn(const std::string& name)
 {
     if (std::setlocale(LC_ALL, name.c_str()) == nullptr) {
-        return testing::AssertionFailure() << name << " is not in " << DEMO_LOCALE_PATH;
+        // A locale made for the other byte order does not load either.
+        return testing::AssertionFailure() << name << " does not load from " << DEMO_LOCALE_PATH;
     }
     const std::string full = std::strerror(ENOSPC);
     const std::string badDescriptor = std::strerror(EBADF);
