@@ -140,7 +140,7 @@ TEST(MgrCall, CallsReportOncePerExecuteDirectlyOrAsCommand)
 
 // The assertions exist only without NDEBUG; death tests only where GoogleTest
 // can run a child (not under WebAssembly, for one).
-#if !defined(NDEBUG) && defined(GTEST_HAS_DEATH_TEST)
+#if !defined(NDEBUG) && GTEST_HAS_DEATH_TEST
 TEST(CommandDeathTest, NullTargetIsCaughtWhenBuiltInDebug)
 {
     mgr manager;
