@@ -5,15 +5,15 @@
 # configure finds no target of ours but the library, its install installs its
 # own program and nothing else, and that program prints exactly GOLDEN and
 # exits with 0.
-# With EVERY_OPTION=ON it checks instead what a consumer gets that switches on
-# every option of ours it may (the demo, the tests, the examples, the install):
-# by each route, the build succeeds and our tests pass in our folder of its
-# build, but for this test and library-alone-from-source, which would take the
-# tree in once more. The consumer is built with CXX_FLAGS and LINKER_FLAGS, and
-# told where GoogleTest comes from as this build was (GTEST_SOURCE_DIR,
-# GTEST_FIND_MODE), so that a libc++ or sanitizer build tests its own kind.
+# With EVERY_OPTION set to a route, it checks instead what a consumer gets that
+# takes the tree by that route and switches on every option of ours it may (the
+# demo, the tests, the examples, the install): the build succeeds and our tests
+# pass in our folder of its build, but for library-alone-from-source and the
+# every-option tests, which would take the tree in once more. The consumer is
+# built with CXX_FLAGS and LINKER_FLAGS, and told where GoogleTest comes from
+# as this build was (GTEST_SOURCE_DIR, GTEST_FIND_MODE), so that a libc++ or sanitizer build tests its own kind.
 # Usage: cmake -DSOURCE=<this tree> -DSCRATCH=... -DGOLDEN=... -DGENERATOR=... -DMAKE_PROGRAM=...
-#              -DCXX=... -DCONFIG=... [-DSUFFIX=.exe] [-DEVERY_OPTION=ON -DCXX_FLAGS=... -DLINKER_FLAGS=...
+#              -DCXX=... -DCONFIG=... [-DSUFFIX=.exe] [-DEVERY_OPTION=<route> -DCXX_FLAGS=... -DLINKER_FLAGS=...
 #              -DGTEST_SOURCE_DIR=... -DGTEST_FIND_MODE=...] -P from_source_test.cmake
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/run_step.cmake")
@@ -89,14 +89,14 @@ if(EVERY_OPTION)
     # Where each route puts our build folder inside the consumer's.
     set(our_folder_FetchContent _deps/commands-build)
     set(our_folder_add_subdirectory commands)
-    foreach(route IN ITEMS FetchContent add_subdirectory)
+    foreach(route IN ITEMS ${EVERY_OPTION})
         set(build "${SCRATCH}/${route}-every-option")
         configure_and_build(${route} "${build}" ${bracket_workaround} -DEVERY_OPTION=ON
             -DCOMMANDS_DEMO=ON -DCOMMANDS_TESTS=ON -DCOMMANDS_EXAMPLES=ON -DCOMMANDS_INSTALL=ON
             "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}" ${googletest})
         execute_process(COMMAND "${CMAKE_CTEST_COMMAND}" --test-dir "${build}/${our_folder_${route}}"
                                 --output-on-failure --no-tests=error --parallel ${cores}
-                                -E "^(library-alone-from-source|every-option-from-source)$"
+                                -E "^(library-alone-from-source|every-option-by-.*)$"
             RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
         if(NOT status STREQUAL "0")
             message(FATAL_ERROR "by ${route}, with every option on, our tests fail in the consumer's build:\n${out}")
