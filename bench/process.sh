@@ -21,8 +21,14 @@
 #        bench/process.sh PROGRAM...       the first table, for programs already built
 set -euo pipefail
 shopt -s inherit_errexit
+usage() { sed -n '/^# Usage:/,/^[^#]/s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; }
 compiler=g++
 suffix=""
+case ${1-} in
+-h | --help) usage; exit 0 ;;
+--compiler) ;;
+-*) { echo "$0: unknown option $1"; usage; } >&2; exit 2 ;;
+esac
 if [[ ${1-} == --compiler ]]; then
     (($# == 2)) || { echo "usage: $0 --compiler CXX" >&2; exit 2; }
     compiler=$2
@@ -31,7 +37,7 @@ if [[ ${1-} == --compiler ]]; then
 fi
 programs=()
 for program in "$@"; do
-    programs+=("$(realpath "$program")")
+    programs+=("$(realpath -- "$program")")
 done
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source testkit/step.sh

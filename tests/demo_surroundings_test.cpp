@@ -330,6 +330,22 @@ constexpr std::string_view noStdout = "commands-demo: write error: Bad file desc
 const std::vector<std::string> foreignLocales{DEMO_FOREIGN_LOCALES};
 const std::string localePath = std::string{"LOCPATH="} + DEMO_LOCALE_PATH;
 
+// The environment of a locale row: LOCPATH, the variables the row gives, and
+// every other variable that chooses the messages' language set empty (which
+// the C library reads as unset), so that none inherited from the caller's
+// environment (LANGUAGE=en, LC_ALL=C.UTF-8) overrides the row's choice.
+std::vector<std::string> inLocale(const std::vector<std::string>& given)
+{
+    std::vector<std::string> env{localePath};
+    for (const std::string name : {"LANGUAGE=", "LC_ALL=", "LC_MESSAGES=", "LANG="}) {
+        const auto set = std::find_if(given.begin(), given.end(), [&name](const std::string& entry) {
+            return entry.compare(0, name.size(), name) == 0;
+        });
+        env.push_back(set != given.end() ? *set : name);
+    }
+    return env;
+}
+
 // A locale's name as a part of a test's name, which takes letters, digits and
 // underscores only.
 std::string nameOf(std::string locale)
@@ -362,11 +378,19 @@ testing::AssertionResult givesWordsOfItsOwn(const std::string& name)
 
 TEST(ForeignLocales, ExistAndGiveTheReasonsInWordsOfTheirOwn)
 {
+    // LANGUAGE, where the caller sets it, would choose the messages' language
+    // over the locale loaded here.
+    const char* const inherited = std::getenv("LANGUAGE");
+    const std::string language = inherited != nullptr ? inherited : "";
+    ASSERT_EQ(unsetenv("LANGUAGE"), 0);
     ASSERT_EQ(setenv("LOCPATH", DEMO_LOCALE_PATH, 1), 0);
     for (const std::string& name : foreignLocales) {
         EXPECT_TRUE(givesWordsOfItsOwn(name));
     }
     ASSERT_EQ(unsetenv("LOCPATH"), 0);
+    if (inherited != nullptr) {
+        ASSERT_EQ(setenv("LANGUAGE", language.c_str(), 1), 0);
+    }
 }
 #endif
 
@@ -396,17 +420,20 @@ std::vector<surroundings> everySurroundings()
     // The program reads no environment variable: in any locale its text is
     // the same, and its failure line gives the reason in the C locale's words.
     for (const std::string& locale : foreignLocales) {
-        rows.push_back(surroundings{.name = nameOf(locale) + "InLang",
-                                    .setEnvironment = {localePath, "LANG=" + locale}});
+        rows.push_back(surroundings{.name = nameOf(locale) + "InLangStdoutClosed",
+                                    .out = stdoutTo::closed,
+                                    .setEnvironment = inLocale({"LANG=" + locale}),
+                                    .ends = exitsWith(1),
+                                    .err = noStdout});
         rows.push_back(surroundings{.name = nameOf(locale) + "InLcMessagesStdoutClosed",
                                     .out = stdoutTo::closed,
-                                    .setEnvironment = {localePath, "LC_MESSAGES=" + locale},
+                                    .setEnvironment = inLocale({"LC_MESSAGES=" + locale}),
                                     .ends = exitsWith(1),
                                     .err = noStdout});
 #ifdef __linux__
         rows.push_back(surroundings{.name = nameOf(locale) + "InLcAllStdoutOnAFullDevice",
                                     .out = stdoutTo::fullDevice,
-                                    .setEnvironment = {localePath, "LC_ALL=" + locale, "LANG=" + locale},
+                                    .setEnvironment = inLocale({"LC_ALL=" + locale, "LANG=" + locale}),
                                     .ends = exitsWith(1),
                                     .err = diskFull});
 #endif
