@@ -3,7 +3,7 @@
 # compiler cannot see (bench/invoke_listing.cpp), with a note on each
 # instruction; fails unless each of the two slots loads its command's vtable
 # and calls through it. Reads what GCC and Clang make for x86-64 and AArch64; an
-# object of any other kind it cannot read, so it says so and skips (status 77).
+# object of any other kind it cannot read, so it says so and fails.
 #
 # Usage: bench/listing.sh          builds the release preset's object, from anywhere
 #        bench/listing.sh OBJECT   an object file that defines invokeAll(invoker const&)
@@ -32,9 +32,9 @@ case $machine in
 *X86-64) arch=x86-64 objdump=objdump ;;
 AArch64) arch=aarch64 objdump=aarch64-linux-gnu-objdump ;;
 *)
-    echo "$0: skipped: cannot read the machine code of $object (${machine:-not an ELF file});" \
+    echo "$0: cannot read the machine code of $object (${machine:-not an ELF file});" \
         "it reads x86-64 and AArch64" >&2
-    exit 77 ;;
+    exit 1 ;;
 esac
 command -v "$objdump" >/dev/null ||
     { echo "$0 needs $objdump for $machine code: install Debian's binutils-aarch64-linux-gnu" >&2; exit 1; }

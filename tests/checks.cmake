@@ -38,11 +38,19 @@ commands_rejection_test(cppcheck-rejects-known-bad
     REASON "\\[arrayIndexOutOfBounds\\]" "\\[passedByValue\\]"
     COMMAND ${CMAKE_CXX_CPPCHECK} "${known_bad}/cppcheck.cpp")
 
-# clang-format and shellcheck read the files that each_file.sh finds when the
-# test runs, so a file added since the configure is read too.
-set(each_file "${CMAKE_CURRENT_SOURCE_DIR}/each_file.sh")
+# clang-format and shellcheck read the project's files as each_file.cmake lists
+# them when the test runs (cmake/project_files.cmake: a file added since the
+# configure, in any folder, is read too). The format target rewrites the same
+# files in place, which is what the clang-format gate tells a failure to run.
+set(each_file "${CMAKE_CURRENT_SOURCE_DIR}/each_file.cmake")
 add_test(NAME clang-format
-    COMMAND "${each_file}" "${PROJECT_SOURCE_DIR}" "*.h" "*.cpp" -- "${CLANG_FORMAT}" --dry-run --Werror)
+    COMMAND "${CMAKE_COMMAND}" "-DROOT=${PROJECT_SOURCE_DIR}" -DKIND=sources
+            "-DFIX=to reformat them: cmake --build \"${PROJECT_BINARY_DIR}\" --target format"
+            -P "${each_file}" -- "${CLANG_FORMAT}" --dry-run --Werror)
+add_custom_target(format
+    COMMAND "${CMAKE_COMMAND}" "-DROOT=${PROJECT_SOURCE_DIR}" -DKIND=sources
+            -P "${each_file}" -- "${CLANG_FORMAT}" -i
+    COMMENT "clang-format on every source of the project, in place" VERBATIM)
 commands_rejection_test(clang-format-rejects-known-bad
     REASON "clang-format-violations"
     COMMAND "${CLANG_FORMAT}" --dry-run --Werror "${known_bad}/format.cpp")
@@ -91,12 +99,12 @@ if(DEFINED protected_destructor)
                 -P "${CMAKE_CURRENT_SOURCE_DIR}/compile_fail.cmake")
 endif()
 
-# Every shell script of the project, at every severity.
+# Every shell script of the project, at every severity: by suffix, or by the
+# first line of a file without one (.ci/run).
 add_test(NAME shellcheck
-    COMMAND "${each_file}" "${PROJECT_SOURCE_DIR}" "*.sh" -- "${SHELLCHECK}" "${PROJECT_SOURCE_DIR}/.ci/run")
+    COMMAND "${CMAKE_COMMAND}" "-DROOT=${PROJECT_SOURCE_DIR}" -DKIND=scripts -P "${each_file}" -- "${SHELLCHECK}")
 commands_rejection_test(shellcheck-rejects-known-bad
     REASON "SC2086" COMMAND "${SHELLCHECK}" "${known_bad}/shellcheck.sh")
-set_tests_properties(clang-format shellcheck PROPERTIES SKIP_RETURN_CODE 77)
 
 # The whole-process script must fail, not print a table, when a program's text
 # is wrong.

@@ -18,6 +18,7 @@
 #              [routes:] -DSH=...
 #              -P readme_test.cmake
 cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/../cmake/project_files.cmake")
 
 set(failures "")
 set(ran "")
@@ -185,21 +186,26 @@ if(NOT MODE MATCHES "^(code|console|routes)$")
 endif()
 file(REMOVE_RECURSE "${SCRATCH}")
 file(MAKE_DIRECTORY "${SCRATCH}")
-if(MODE STREQUAL "console")
-    # The commands write what they build where they run: into a copy, never the clone.
+if(MODE MATCHES "^(console|routes)$")
+    # The commands write what they build where they run: into a copy of the
+    # project's files (cmake/project_files.cmake), never into the clone.
     set(tree "${SCRATCH}/tree")
-    file(COPY "${SOURCE}/commands" "${SOURCE}/demo" "${SOURCE}/examples" "${SOURCE}/tests"
-         DESTINATION "${tree}")
+    commands_project_files(files ROOT "${SOURCE}" KIND all)
+    foreach(file IN LISTS files)
+        cmake_path(GET file PARENT_PATH folder)
+        file(COPY "${SOURCE}/${file}" DESTINATION "${tree}/${folder}")
+    endforeach()
+endif()
+if(MODE STREQUAL "console")
     file(MAKE_DIRECTORY "${tree}/build")
     file(CREATE_LINK "${BUILD}" "${tree}/build/default" SYMBOLIC)
 elseif(MODE STREQUAL "routes")
-    # The tree as a clone has it, without the clone's build folders and .git.
-    set(tree "${SCRATCH}/tree")
-    file(COPY "${SOURCE}/.ci" "${SOURCE}/.clang-format" "${SOURCE}/.clang-tidy" "${SOURCE}/.gitattributes"
-         "${SOURCE}/.gitignore" "${SOURCE}/.shellcheckrc" "${SOURCE}/CMakeLists.txt" "${SOURCE}/CMakePresets.json"
-         "${SOURCE}/CONTRIBUTING.md" "${SOURCE}/LICENSE" "${SOURCE}/README.md" "${SOURCE}/bench" "${SOURCE}/cmake"
-         "${SOURCE}/commands" "${SOURCE}/demo" "${SOURCE}/examples" "${SOURCE}/testkit" "${SOURCE}/tests"
-         DESTINATION "${tree}")
+    # A clone, as the reader's is: the build lists the project's files with git.
+    find_program(git git REQUIRED)
+    execute_process(COMMAND "${git}" -C "${tree}" init -q RESULT_VARIABLE status ERROR_VARIABLE error)
+    if(NOT status STREQUAL "0")
+        message(FATAL_ERROR "git init in the copy failed (${status}): ${error}")
+    endif()
     file(MAKE_DIRECTORY "${SCRATCH}/home")
 endif()
 

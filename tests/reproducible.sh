@@ -8,12 +8,15 @@
 # the outside folders sit at paths of different lengths that hold what a path
 # can trip a build with (spaces, c++, parentheses, brackets, $, letters outside
 # ASCII), so that a run also proves that the project builds there.
-# Usage: tests/reproducible.sh PRESET...   (from anywhere; default: default release)
+# Usage: tests/reproducible.sh [PRESET...]   (from anywhere)
+# Without a PRESET it checks the builds that CI holds to this, listed below;
+# the cross preset builds for COMMANDS_TARGET_TRIPLE (AArch64 unless set).
 set -euo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 presets=("$@")
-((${#presets[@]} > 0)) || presets=(default release)
+((${#presets[@]} > 0)) || presets=(default release mingw cross)
+export COMMANDS_TARGET_TRIPLE="${COMMANDS_TARGET_TRIPLE:-aarch64-linux-gnu}"
 
 source testkit/step.sh
 
@@ -63,7 +66,7 @@ compare() {
 status=0
 for preset in "${presets[@]}"; do
     for clone in "$first" "$second"; do
-        (cd "$clone" && step cmake --preset "$preset" && step cmake --build --preset "$preset")
+        (cd "$clone" && step cmake --preset "$preset" -B "build/$preset" && step cmake --build "build/$preset")
     done
     compare "$preset" "$first/build/$preset" "$second/build/$preset" "build folders inside the clones" || status=1
     for index in 0 1; do

@@ -1,7 +1,8 @@
 # Linux on another CPU, with Debian's cross GCC for the target triple named by
-# COMMANDS_TARGET_TRIPLE (aarch64-linux-gnu, s390x-linux-gnu, riscv64-linux-gnu,
-# ...: the package g++-<triple>). The tests run under qemu-user, which finds the
-# target's libraries in Debian's sysroot for the triple, /usr/<triple>.
+# COMMANDS_TARGET_TRIPLE (s390x-linux-gnu, say: the package g++-<triple>). The
+# tests run under qemu-user, which finds the target's libraries in Debian's
+# sysroot for the triple, /usr/<triple>.
+#   COMMANDS_TARGET_TRIPLE=s390x-linux-gnu cmake --workflow --preset cross
 #   cmake -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/linux-cross.cmake -DCOMMANDS_TARGET_TRIPLE=s390x-linux-gnu ...
 # A project that only has the compiler's name (an outside project configured
 # with this file and -DCMAKE_CXX_COMPILER=<triple>-g++) gets the triple from it.
@@ -12,7 +13,8 @@ if(NOT COMMANDS_TARGET_TRIPLE AND CMAKE_CXX_COMPILER)
 endif()
 if(NOT COMMANDS_TARGET_TRIPLE MATCHES "^[a-z0-9_]+-linux-[a-z0-9_]+$")
     message(FATAL_ERROR "linux-cross.cmake needs COMMANDS_TARGET_TRIPLE set to a Linux target triple "
-                        "such as s390x-linux-gnu, not \"${COMMANDS_TARGET_TRIPLE}\"")
+                        "such as s390x-linux-gnu, not \"${COMMANDS_TARGET_TRIPLE}\" (the cross preset "
+                        "reads it from the environment: COMMANDS_TARGET_TRIPLE=s390x-linux-gnu cmake --workflow --preset cross)")
 endif()
 # The checks that CMake compiles in projects of their own (try_compile, try_run)
 # read this file again, and need the triple there too.
