@@ -2,6 +2,7 @@
 // command. It fills one slot of an invoker like any other command, and a macro
 // can be a step of another. Its steps are pointers in an array of its own, so
 // nothing is allocated.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <iostream>
@@ -23,11 +24,8 @@ public:
     {
         static_assert(sizeof...(Steps) == count, "a macro of N steps is given N of them");
         static_assert((std::is_convertible_v<Steps, command*> && ...), "every step is a command*");
-        for (command*& step : steps) {
-            if (step == this) {
-                step = nullptr;
-            }
-        }
+        command* const self = this;
+        std::replace(steps.begin(), steps.end(), self, static_cast<command*>(nullptr));
     }
 
     void execute() override
