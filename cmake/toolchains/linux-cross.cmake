@@ -34,7 +34,11 @@ elseif(cpu MATCHES "^powerpc")
     string(REPLACE powerpc ppc qemu_cpu "${cpu}")
 endif()
 set(sysroot "/usr/${COMMANDS_TARGET_TRIPLE}")
-find_program(COMMANDS_QEMU_${qemu_cpu} qemu-${qemu_cpu} REQUIRED)
+find_program(COMMANDS_QEMU_${qemu_cpu} qemu-${qemu_cpu})
+if(NOT COMMANDS_QEMU_${qemu_cpu})
+    message(FATAL_ERROR "the tests of a ${cpu} build run under qemu-${qemu_cpu}, which was not found: "
+                        "install Debian's qemu-user")
+endif()
 set(CMAKE_CROSSCOMPILING_EMULATOR "${COMMANDS_QEMU_${qemu_cpu}};-L;${sysroot}")
 
 list(APPEND CMAKE_FIND_ROOT_PATH "${sysroot}")
