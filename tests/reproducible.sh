@@ -22,7 +22,7 @@ source testkit/step.sh
 
 # The files to compare, relative to build folder $1, one a line, sorted.
 made() {
-    (cd "$1" && find . \( -path '*/CMakeFiles/[0-9]*' -o -path '*/CMakeFiles/CMakeScratch' \
+    (cd "$1" && find . -type d \( -path '*/CMakeFiles/[0-9]*' -o -path '*/CMakeFiles/CMakeScratch' \
         -o -path '*/CMakeFiles/CMakeTmp' \) -prune -o -type f \( -perm -u+x -o -name '*.o' \
         -o -name '*.obj' -o -name '*.a' -o -name '*.so' -o -name '*.so.*' -o -name '*.dll' \) -print |
         LC_ALL=C sort)
