@@ -5,44 +5,61 @@
 #   headers  *.h
 #   sources  *.h and *.cpp
 #   scripts  *.sh, and files without a suffix whose first line starts a shell
-#            (#!/bin/sh, #!/usr/bin/env bash...), such as .ci/run
+#            that shellcheck reads (#!/bin/sh, #!/usr/bin/env bash, dash, ksh),
+#            such as .ci/run
 #   all      every one
 # The paths are relative to ROOT, with / between folders, sorted.
 #
-# From CMake: include() this file, then
-#   commands_project_files(<variable> ROOT <folder> KIND <kind>)
-# which fails the configure if git cannot list ROOT.
-# From a script: cmake -DROOT=<folder> -DKIND=<kind> -DOUTPUT=<file> -P project_files.cmake
-# writes one path per line to OUTPUT, or fails saying why.
+#   commands_project_files(<variable> ROOT <folder> KIND <kind> [ERROR <variable>])
+#
+# fails the configure (or the script) when git cannot list ROOT, or when a
+# name holds what a CMake list cannot carry (; [ ] or, quoted by git, a " \ or
+# control character); with ERROR, it sets that variable to the reason instead,
+# leaves the list empty, and returns.
 # git, rather than a walk of the folders: no glob can be built from ROOT (it may
 # hold brackets), and .gitignore already says what is build output.
 
 function(commands_project_files out)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "ROOT;KIND" "")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "ROOT;KIND;ERROR" "")
     if(NOT arg_ROOT OR NOT arg_KIND OR arg_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "commands_project_files(${out}): needs ROOT and KIND, and nothing else")
     endif()
     if(NOT arg_KIND MATCHES "^(headers|sources|scripts|all)$")
         message(FATAL_ERROR "commands_project_files: KIND is headers, sources, scripts or all, not '${arg_KIND}'")
     endif()
+    set(${out} "" PARENT_SCOPE)
+    if(arg_ERROR)
+        set(${arg_ERROR} "" PARENT_SCOPE)
+    endif()
+
+    set(reason "")
     find_program(COMMANDS_GIT git)
     if(NOT COMMANDS_GIT)
-        message(FATAL_ERROR "the project's files are listed by git, which was not found: install git")
+        set(reason "the project's files are listed by git, which was not found")
+    else()
+        # One name a line, as it is: git quotes a name only when it holds a
+        # control character, a " or a \.
+        execute_process(COMMAND "${COMMANDS_GIT}" -c core.quotePath=false -C "${arg_ROOT}"
+                                ls-files --cached --others --exclude-standard
+            RESULT_VARIABLE status OUTPUT_VARIABLE listing ERROR_VARIABLE error)
+        string(STRIP "${error}" error)
+        if(NOT status STREQUAL "0")
+            set(reason "git cannot list the files of ${arg_ROOT} (${status}: ${error}); "
+                       "the project's files are those of a git clone")
+        elseif(listing MATCHES "(^|\n)\"|\\[|\\]|;")
+            set(reason "a file under ${arg_ROOT} has a ;, a [, a ], a \", a \\ or a control character in its "
+                       "name, which a CMake list cannot carry: rename it")
+        endif()
     endif()
-    # One name a line, as it is: git quotes a name only when it holds a
-    # control character, a " or a \, and such a name, like one with a ; (which
-    # would split a CMake list), is refused.
-    execute_process(COMMAND "${COMMANDS_GIT}" -c core.quotePath=false -C "${arg_ROOT}"
-                            ls-files --cached --others --exclude-standard
-        RESULT_VARIABLE status OUTPUT_VARIABLE listing ERROR_VARIABLE error)
-    if(NOT status STREQUAL "0")
-        message(FATAL_ERROR "git cannot list the files of ${arg_ROOT} (${status}): ${error}"
-                            "the project's files are those of a git clone")
+    if(NOT reason STREQUAL "")
+        string(JOIN "" reason ${reason})
+        if(arg_ERROR)
+            set(${arg_ERROR} "${reason}" PARENT_SCOPE)
+            return()
+        endif()
+        message(FATAL_ERROR "${reason}")
     endif()
-    if(listing MATCHES "(^|\n)\"|;")
-        message(FATAL_ERROR "a file under ${arg_ROOT} has a ;, a \", a \\ or a control character in its "
-                            "name, which the gates cannot pass on: rename it")
-    endif()
+
     string(REPLACE "\n" ";" listing "${listing}")
     set(files "")
     foreach(file IN LISTS listing)
@@ -59,7 +76,7 @@ function(commands_project_files out)
                 list(APPEND files "${file}")
             elseif(NOT name MATCHES "\\." AND NOT IS_DIRECTORY "${arg_ROOT}/${file}")
                 file(STRINGS "${arg_ROOT}/${file}" first LIMIT_COUNT 1 LIMIT_INPUT 200)
-                if(first MATCHES "^#! *(/usr)?/bin/(env +)?(ba)?sh( |$)")
+                if(first MATCHES "^#! *(/usr)?/bin/(env +(-S +)?)?(ba|da|k)?sh( |$)")
                     list(APPEND files "${file}")
                 endif()
             endif()
@@ -68,15 +85,3 @@ function(commands_project_files out)
     list(SORT files)
     set(${out} "${files}" PARENT_SCOPE)
 endfunction()
-
-if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-    if(NOT DEFINED ROOT OR NOT DEFINED KIND OR NOT DEFINED OUTPUT)
-        message(FATAL_ERROR "usage: cmake -DROOT=<folder> -DKIND=<kind> -DOUTPUT=<file> -P ${CMAKE_CURRENT_LIST_FILE}")
-    endif()
-    commands_project_files(files ROOT "${ROOT}" KIND "${KIND}")
-    list(JOIN files "\n" text)
-    if(files)
-        string(APPEND text "\n")
-    endif()
-    file(WRITE "${OUTPUT}" "${text}")
-endif()

@@ -45,7 +45,7 @@ commands_rejection_test(cppcheck-rejects-known-bad
 set(each_file "${CMAKE_CURRENT_SOURCE_DIR}/each_file.cmake")
 add_test(NAME clang-format
     COMMAND "${CMAKE_COMMAND}" "-DROOT=${PROJECT_SOURCE_DIR}" -DKIND=sources
-            "-DFIX=to reformat them: cmake --build \"${PROJECT_BINARY_DIR}\" --target format"
+            "-DFIX=to reformat them: cmake --build '${PROJECT_BINARY_DIR}' --target format"
             -P "${each_file}" -- "${CLANG_FORMAT}" --dry-run --Werror)
 add_custom_target(format
     COMMAND "${CMAKE_COMMAND}" "-DROOT=${PROJECT_SOURCE_DIR}" -DKIND=sources

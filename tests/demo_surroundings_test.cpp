@@ -22,6 +22,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -381,15 +382,16 @@ TEST(ForeignLocales, ExistAndGiveTheReasonsInWordsOfTheirOwn)
     // LANGUAGE, where the caller sets it, would choose the messages' language
     // over the locale loaded here.
     const char* const inherited = std::getenv("LANGUAGE");
-    const std::string language = inherited != nullptr ? inherited : "";
+    const std::optional<std::string> language =
+        inherited != nullptr ? std::optional<std::string>{inherited} : std::nullopt;
     ASSERT_EQ(unsetenv("LANGUAGE"), 0);
     ASSERT_EQ(setenv("LOCPATH", DEMO_LOCALE_PATH, 1), 0);
     for (const std::string& name : foreignLocales) {
         EXPECT_TRUE(givesWordsOfItsOwn(name));
     }
     ASSERT_EQ(unsetenv("LOCPATH"), 0);
-    if (inherited != nullptr) {
-        ASSERT_EQ(setenv("LANGUAGE", language.c_str(), 1), 0);
+    if (language) {
+        ASSERT_EQ(setenv("LANGUAGE", language->c_str(), 1), 0);
     }
 }
 #endif
