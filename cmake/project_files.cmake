@@ -44,7 +44,7 @@ function(commands_project_files out)
             RESULT_VARIABLE status OUTPUT_VARIABLE listing ERROR_VARIABLE error)
         string(STRIP "${error}" error)
         if(NOT status STREQUAL "0")
-            set(reason "git cannot list the files of ${arg_ROOT} (${status}: ${error}); "
+            set(reason "git cannot list the files of ${arg_ROOT} (${status}: ${error}), and "
                        "the project's files are those of a git clone")
         elseif(listing MATCHES "(^|\n)\"|\\[|\\]|;")
             set(reason "a file under ${arg_ROOT} has a ;, a [, a ], a \", a \\ or a control character in its "
