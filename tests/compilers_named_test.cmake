@@ -1,0 +1,37 @@
+# The README names the oldest GCC and Clang it supports ("GCC 11 and later,
+# Clang 13 and later"); CI's list `compilers` in .ci/run is what proves it.
+# Fails unless the oldest of each family in that list is the one the README
+# names, so that neither drifts from the other.
+# Usage: cmake -DREADME=... -DCI_SCRIPT=... -P compilers_named_test.cmake
+cmake_minimum_required(VERSION 3.25)
+file(READ "${CI_SCRIPT}" script)
+if(NOT script MATCHES "\ncompilers=\\(([^)]*)\\)")
+    message(FATAL_ERROR "${CI_SCRIPT} has no list compilers=(...)")
+endif()
+string(REGEX MATCHALL "[^ \t\n]+" compilers "${CMAKE_MATCH_1}")
+file(READ "${README}" readme)
+if(NOT readme MATCHES "\\*\\*GCC ([0-9]+) and later, Clang ([0-9]+) and later\\.\\*\\*")
+    message(FATAL_ERROR "${README} no longer says \"**GCC N and later, Clang M and later.**\"")
+endif()
+set(named_GCC ${CMAKE_MATCH_1})
+set(named_Clang ${CMAKE_MATCH_2})
+foreach(family IN ITEMS GCC Clang)
+    set(oldest "")
+    set(pattern_GCC "^g\\+\\+-([0-9]+)$")
+    set(pattern_Clang "^clang\\+\\+-([0-9]+)$")
+    foreach(compiler IN LISTS compilers)
+        if(compiler MATCHES "${pattern_${family}}")
+            set(version ${CMAKE_MATCH_1})
+            if(oldest STREQUAL "" OR version LESS oldest)
+                set(oldest ${version})
+            endif()
+        endif()
+    endforeach()
+    if(oldest STREQUAL "")
+        message(FATAL_ERROR "${CI_SCRIPT}'s compilers (${compilers}) hold no ${family} with its version")
+    elseif(NOT oldest EQUAL named_${family})
+        message(FATAL_ERROR "the README says ${family} ${named_${family}} and later, but the oldest ${family} "
+                            "that CI runs is ${oldest}: change one or the other")
+    endif()
+endforeach()
+message(STATUS "the README names GCC ${named_GCC} and Clang ${named_Clang}, the oldest of ${compilers}")
