@@ -2,8 +2,11 @@
 # as CONTRIBUTING.md ("The README's blocks") describes.
 #   MODE=code:    every C++ block is compiled as it stands (C++17, the include
 #                 root, the project's warnings as errors), unless it is marked as
-#                 an excerpt; one with a main is linked too and, when RUN is ON
-#                 (a host build), run: it must exit with 0. Every excerpt, C++ or
+#                 an excerpt; one with a main is linked too and, when RUN is ON,
+#                 run (through LAUNCHER, the build's emulator, if it has one):
+#                 it must exit with 0, and a text block marked
+#                 <!-- output of the block above --> is exactly what the last
+#                 such block printed to standard output. Every excerpt, C++ or
 #                 CMake, is found verbatim in the file it names, or the first
 #                 line that differs is named; a CMake block must be an excerpt.
 #                 Every name a Mermaid diagram gives (classes, members, types,
@@ -20,7 +23,7 @@
 #                 says different things on different machines).
 # Usage: cmake -DMODE=code|console|routes -DREADME=... -DSOURCE=... -DSCRATCH=...
 #              [code:] -DCXX=... -DCXX_FLAGS=... -DLINKER_FLAGS=... -DWARNINGS=... -DFRONTEND=GNU|MSVC
-#                      -DRUN=ON|OFF -DGOLDEN=...
+#                      -DRUN=ON|OFF -DLAUNCHER=... -DEXE_SUFFIX=... -DGOLDEN=...
 #              [console:] -DSH=... -DBUILD=...
 #              [routes:] -DSH=...
 #              -P readme_test.cmake
@@ -89,7 +92,8 @@ function(check_excerpt line path body)
 endfunction()
 
 # Compiles a C++ block as a file of its own; one with a main is linked too and,
-# when RUN is on, run, and must exit with 0.
+# when RUN is on, run, and must exit with 0. What it printed is kept for a text
+# block that shows it (check_output).
 function(compile line body)
     set(source "${SCRATCH}/block-at-line-${line}.cpp")
     file(WRITE "${source}" "${body}")
@@ -99,7 +103,12 @@ function(compile line body)
     if("\n${body}" MATCHES "\nint main\\(")
         set(has_main ON)
     endif()
-    set(program "${source}.exe")
+    set(program "${SCRATCH}/block-at-line-${line}${EXE_SUFFIX}")
+    if(has_main)
+        set_property(GLOBAL PROPERTY readme_program_line "${line}")
+        set_property(GLOBAL PROPERTY readme_program_output "")
+        set_property(GLOBAL PROPERTY readme_program_ran OFF)
+    endif()
     if(FRONTEND STREQUAL "MSVC")
         set(command "${CXX}" ${flags} /nologo /std:c++17 /EHsc "/I${SOURCE}" ${WARNINGS} /WX "${source}")
         if(has_main)
@@ -119,10 +128,29 @@ function(compile line body)
     if(NOT status STREQUAL "0")
         fail(${line} "this C++ block does not compile as it stands (${status}):\n${body}\n${out}")
     elseif(has_main AND RUN)
-        execute_process(COMMAND "${program}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+        execute_process(COMMAND ${LAUNCHER} "${program}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+        string(REPLACE "\r\n" "\n" out "${out}")
         if(NOT status STREQUAL "0")
-            fail(${line} "this C++ block's program ended with ${status}, not 0; it printed:\n${out}")
+            fail(${line} "this C++ block's program ended with ${status}, not 0; it printed:\n${out}${err}")
+        else()
+            set_property(GLOBAL PROPERTY readme_program_output "${out}")
+            set_property(GLOBAL PROPERTY readme_program_ran ON)
         endif()
+    endif()
+endfunction()
+
+# A text block marked <!-- output of the block above --> shows what the last C++
+# block with a main printed, exactly.
+function(check_output line body)
+    get_property(program_line GLOBAL PROPERTY readme_program_line)
+    get_property(out GLOBAL PROPERTY readme_program_output)
+    get_property(ran GLOBAL PROPERTY readme_program_ran)
+    if(program_line STREQUAL "")
+        fail(${line} "this block shows the output of the block above, but no C++ block with a main comes before it")
+    elseif(NOT RUN)
+        message(STATUS "${readme_name}:${line}: not compared, since this build does not run the programs of the README")
+    elseif(ran AND NOT out STREQUAL body)
+        fail(${line} "the block at line ${program_line} printed:\n${out}\ninstead of what this block shows:\n${body}")
     endif()
 endfunction()
 
@@ -250,6 +278,7 @@ function(check_block line kind marker body)
     set(needs "")
     set(draws "")
     set(runs FALSE)
+    set(output FALSE)
     if(marker MATCHES "^<!-- excerpt of (.+) -->$")
         set(excerpt "${CMAKE_MATCH_1}")
     elseif(marker MATCHES "^<!-- draws (.+) -->$")
@@ -258,12 +287,18 @@ function(check_block line kind marker body)
         set(needs "${CMAKE_MATCH_1}")
     elseif(marker STREQUAL "<!-- runs -->")
         set(runs TRUE)
+    elseif(marker STREQUAL "<!-- output of the block above -->")
+        set(output TRUE)
     elseif(NOT marker STREQUAL "")
         fail(${line} "unknown mark before the block: ${marker}")
         return()
     endif()
-    if(NOT kind MATCHES "^(cpp|cmake|console|sh|mermaid)$")
-        fail(${line} "a block of kind `${kind}`: this test knows cpp, cmake, console, sh and mermaid")
+    if(NOT kind MATCHES "^(cpp|cmake|console|sh|mermaid|text)$")
+        fail(${line} "a block of kind `${kind}`: this test knows cpp, cmake, console, sh, mermaid and text")
+    elseif(kind STREQUAL "text" AND NOT output)
+        fail(${line} "a text block shows a program's output: mark it <!-- output of the block above -->")
+    elseif(output AND NOT kind STREQUAL "text")
+        fail(${line} "only a text block shows the output of the block above")
     elseif(runs AND NOT kind STREQUAL "sh")
         fail(${line} "only an sh block is marked as one that runs; a console block always runs")
     elseif(kind STREQUAL "mermaid" AND draws STREQUAL "")
@@ -275,6 +310,9 @@ function(check_block line kind marker body)
             run_block(${line} "${body}")
             set(ran "${ran}" PARENT_SCOPE)
         endif()
+    elseif(MODE STREQUAL "code" AND kind STREQUAL "text")
+        check_output(${line} "${body}")
+        math(EXPR checked "${checked} + 1")
     elseif(MODE STREQUAL "code" AND kind STREQUAL "mermaid")
         check_diagram(${line} "${draws}" "${body}")
         math(EXPR checked "${checked} + 1")
@@ -364,7 +402,7 @@ while(NOT rest STREQUAL "")
             string(SUBSTRING "${text_line}" 3 -1 kind)
             string(STRIP "${kind}" kind)
             if(kind STREQUAL "")
-                fail(${line_number} "a block without a kind: say cpp, cmake, console, sh or mermaid")
+                fail(${line_number} "a block without a kind: say cpp, cmake, console, sh, mermaid or text")
                 set(kind "none")
             endif()
             set(block_line ${line_number})
