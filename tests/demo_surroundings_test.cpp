@@ -377,21 +377,46 @@ testing::AssertionResult givesWordsOfItsOwn(const std::string& name)
     return testing::AssertionSuccess();
 }
 
+// While it lives, this process loads locales from DEMO_LOCALE_PATH, and
+// LANGUAGE is unset: where the caller sets it, it would choose the messages'
+// language over the locale loaded. Both are put back at the end.
+class buildsLocales {
+public:
+    buildsLocales() : language{saved("LANGUAGE")}, locPath{saved("LOCPATH")}
+    {
+        EXPECT_EQ(unsetenv("LANGUAGE"), 0);
+        EXPECT_EQ(setenv("LOCPATH", DEMO_LOCALE_PATH, 1), 0);
+    }
+    ~buildsLocales()
+    {
+        restore("LANGUAGE", language);
+        restore("LOCPATH", locPath);
+    }
+    buildsLocales(const buildsLocales&) = delete;
+    buildsLocales& operator=(const buildsLocales&) = delete;
+    buildsLocales(buildsLocales&&) = delete;
+    buildsLocales& operator=(buildsLocales&&) = delete;
+
+private:
+    static std::optional<std::string> saved(const char* name)
+    {
+        const char* const value = std::getenv(name);
+        return value != nullptr ? std::optional<std::string>{value} : std::nullopt;
+    }
+    static void restore(const char* name, const std::optional<std::string>& value)
+    {
+        EXPECT_EQ(value ? setenv(name, value->c_str(), 1) : unsetenv(name), 0) << name;
+    }
+
+    std::optional<std::string> language;
+    std::optional<std::string> locPath;
+};
+
 TEST(ForeignLocales, ExistAndGiveTheReasonsInWordsOfTheirOwn)
 {
-    // LANGUAGE, where the caller sets it, would choose the messages' language
-    // over the locale loaded here.
-    const char* const inherited = std::getenv("LANGUAGE");
-    const std::optional<std::string> language =
-        inherited != nullptr ? std::optional<std::string>{inherited} : std::nullopt;
-    ASSERT_EQ(unsetenv("LANGUAGE"), 0);
-    ASSERT_EQ(setenv("LOCPATH", DEMO_LOCALE_PATH, 1), 0);
+    const buildsLocales locales;
     for (const std::string& name : foreignLocales) {
         EXPECT_TRUE(givesWordsOfItsOwn(name));
-    }
-    ASSERT_EQ(unsetenv("LOCPATH"), 0);
-    if (language) {
-        ASSERT_EQ(setenv("LANGUAGE", language->c_str(), 1), 0);
     }
 }
 #endif
