@@ -47,9 +47,11 @@ add_test(NAME clang-format
     COMMAND "${CMAKE_COMMAND}" "-DROOT=${PROJECT_SOURCE_DIR}" -DKIND=sources
             "-DFIX=to reformat them: cmake --build '${PROJECT_BINARY_DIR}' --target format"
             -P "${each_file}" -- "${CLANG_FORMAT}" --dry-run --Werror)
+# (clang-format's -i spelled --i, which it reads alike: cmake takes a bare -i
+# anywhere on its command line for its own, long-gone wizard mode.)
 add_custom_target(format
     COMMAND "${CMAKE_COMMAND}" "-DROOT=${PROJECT_SOURCE_DIR}" -DKIND=sources
-            -P "${each_file}" -- "${CLANG_FORMAT}" -i
+            -P "${each_file}" -- "${CLANG_FORMAT}" --i
     COMMENT "clang-format on every source of the project, in place" VERBATIM)
 commands_rejection_test(clang-format-rejects-known-bad
     REASON "clang-format-violations"
@@ -84,20 +86,32 @@ commands_rejection_test(writes-count-rejects-known-bad
             -DWRITES=1 "-DSCRATCH=${CMAKE_CURRENT_BINARY_DIR}/writes-count-rejects-known-bad"
             -P "${CMAKE_CURRENT_SOURCE_DIR}/writes_test.cmake")
 
-# Deleting a command through its interface does not compile, for the reason the
-# README quotes. Type traits in commands_test.cpp hold the README's other
-# "does not compile"s, but only the compiler can say why.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    set(protected_destructor "error: 'command::~command()' is protected within this context")
-elseif(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    set(protected_destructor "error: calling a protected destructor of class 'command'")
-endif()
-if(DEFINED protected_destructor)
-    add_test(NAME deleting-through-command-does-not-compile
+# The README's "does not compile"s that only the compiler can hold (type traits
+# in commands_test.cpp hold the others), each for the reason the README quotes
+# in GCC's words (source | GCC's words | Clang's words): deleting through the
+# interface, a command made on the spot, a `command` of one's own beside the
+# headers'.
+set(does_not_compile
+    "deletes_through_command|error: 'command::~command()' is protected within this context|error: calling a protected destructor of class 'command'"
+    "address_of_temporary|error: taking address of rvalue [-fpermissive]|error: taking the address of a temporary object of type 'globCall'"
+    "own_command_after_include|error: 'command' referred to as enum|error: use of 'command' with tag type that does not match previous declaration")
+foreach(case IN LISTS does_not_compile)
+    string(REPLACE "|" ";" case "${case}")
+    list(GET case 0 file)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        list(GET case 1 diagnostic)
+    elseif(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        list(GET case 2 diagnostic)
+    else()
+        message(STATUS "${file}-does-not-compile left out: it knows the words of GCC and Clang only")
+        continue()
+    endif()
+    string(REPLACE "_" "-" name "${file}")
+    add_test(NAME ${name}-does-not-compile
         COMMAND "${CMAKE_COMMAND}" "-DCXX=${CMAKE_CXX_COMPILER}" "-DINCLUDE=${PROJECT_SOURCE_DIR}"
-                "-DSOURCE=${known_bad}/deletes_through_command.cpp" "-DDIAGNOSTIC=${protected_destructor}"
+                "-DSOURCE=${known_bad}/${file}.cpp" "-DDIAGNOSTIC=${diagnostic}"
                 -P "${CMAKE_CURRENT_SOURCE_DIR}/compile_fail.cmake")
-endif()
+endforeach()
 
 # Every shell script of the project, at every severity: by suffix, or by the
 # first line of a file without one (.ci/run).
