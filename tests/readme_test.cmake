@@ -11,13 +11,19 @@
 #                 line that differs is named; a CMake block must be an excerpt.
 #                 Every name a Mermaid diagram gives (classes, members, types,
 #                 the objects of a sequence) is a word of the files that its mark
-#                 <!-- draws PATH... --> names. A figure "N lines (M bytes" in the
-#                 prose is the line and byte count of GOLDEN.
+#                 <!-- draws PATH... --> names, and each message of a sequence
+#                 goes between declared participants. A figure "N lines (M bytes"
+#                 in the prose is the line and byte count of GOLDEN, and a row
+#                 of the costs table is bench/README.md's; a line that looks
+#                 like either but cannot be read fails.
+#   Every mode:   an empty block, a fence that does not start its line, a
+#                 block without a kind or never closed, or an unknown mark fails.
 #   MODE=console: every console block is run with sh, at the root of a scratch
 #                 copy of the tree whose build/default is the build under test,
 #                 and must exit with 0 and print exactly the lines it shows.
 #   MODE=routes:  every sh block marked <!-- runs --> is run with sh, as one
-#                 script that stops at its first failing command, at the root
+#                 script under set -e that checks each line's status (no line
+#                 goes on in the next, none holds a pipe), at the root
 #                 of a fresh copy of the tree, with HOME a scratch folder, and
 #                 must exit with 0 (what it prints is not compared: a configure
 #                 says different things on different machines).
@@ -145,8 +151,8 @@ function(check_output line body)
     get_property(program_line GLOBAL PROPERTY readme_program_line)
     get_property(out GLOBAL PROPERTY readme_program_output)
     get_property(ran GLOBAL PROPERTY readme_program_ran)
-    if(program_line STREQUAL "")
-        fail(${line} "this block shows the output of the block above, but no C++ block with a main comes before it")
+    if(program_line STREQUAL "" OR NOT program_line EQUAL previous_block)
+        fail(${line} "this block shows the output of the block above, but the block above is no C++ block with a main")
     elseif(NOT RUN)
         message(STATUS "${readme_name}:${line}: not compared, since this build does not run the programs of the README")
     elseif(ran AND NOT out STREQUAL body)
@@ -170,21 +176,30 @@ function(check_diagram line files body)
         string(APPEND code "\n${content}")
     endforeach()
     set(names "")
+    set(participants "")
+    set(messages "")
+    # Brackets made parentheses first: a list element holds everything up to an
+    # unbalanced bracket's match, which would hide the lines after it.
+    string(REGEX REPLACE "[[]" "(" body "${body}")
+    string(REGEX REPLACE "[]]" ")" body "${body}")
+    string(REPLACE ";" "," body "${body}")
     string(REPLACE "\n" ";" lines "${body}")
     foreach(text IN LISTS lines)
         string(STRIP "${text}" text)
         string(REGEX REPLACE "<<[^>]*>>" "" text "${text}") # stereotypes: <<interface>>
         if(text MATCHES "^(classDiagram|sequenceDiagram|Note |note |%%|})" OR text STREQUAL "")
             continue()
-        elseif(text MATCHES "^participant +[A-Za-z_0-9]+ +as +(.*)$")
-            string(REGEX MATCHALL "[A-Za-z_][A-Za-z_0-9]*" found "${CMAKE_MATCH_1}")
+        elseif(text MATCHES "^participant +([A-Za-z_0-9]+) +as +(.*)$")
+            list(APPEND participants "${CMAKE_MATCH_1}")
+            string(REGEX MATCHALL "[A-Za-z_][A-Za-z_0-9]*" found "${CMAKE_MATCH_2}")
         elseif(text MATCHES "^participant +([A-Za-z_0-9]+)$")
+            list(APPEND participants "${CMAKE_MATCH_1}")
             set(found "${CMAKE_MATCH_1}")
-        elseif(text MATCHES "^[A-Za-z_0-9]+ *-[->x)]+[+-]? *[A-Za-z_0-9]+ *: *(.*)$")
-            # A message: the names beside ( ) [ ] & * - > in its text (the
-            # brackets made parentheses first, since a list cannot hold one).
-            string(REGEX REPLACE "[][]" "(" message_text "${CMAKE_MATCH_1}")
-            string(REGEX MATCHALL "[A-Za-z_][A-Za-z_0-9]*[(]|[(&*>][A-Za-z_][A-Za-z_0-9]*" found "${message_text}")
+        elseif(text MATCHES "^([A-Za-z_0-9]+) *-[->x)]+[+-]? *([A-Za-z_0-9]+) *: *(.*)$")
+            # A message, between two participants: the names beside ( ) & * - >
+            # in its text.
+            list(APPEND messages "${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}")
+            string(REGEX MATCHALL "[A-Za-z_][A-Za-z_0-9]*[(]|[(&*>][A-Za-z_][A-Za-z_0-9]*" found "${CMAKE_MATCH_3}")
             list(TRANSFORM found REPLACE "[^A-Za-z_0-9]" "")
         elseif(text MATCHES "^([A-Za-z_0-9]+) +(\"[^\"]*\" +)?[-.<|>o*]+ +(\"[^\"]*\" +)?([A-Za-z_0-9]+)")
             set(found "${CMAKE_MATCH_1};${CMAKE_MATCH_4}") # a relation; its label and counts are prose
@@ -196,6 +211,12 @@ function(check_diagram line files body)
         list(APPEND names ${found})
     endforeach()
     list(REMOVE_DUPLICATES names)
+    list(REMOVE_DUPLICATES messages)
+    foreach(end IN LISTS messages)
+        if(NOT end IN_LIST participants)
+            fail(${line} "the diagram sends a message to or from `${end}`, which it declares as no participant")
+        endif()
+    endforeach()
     if(NOT names)
         fail(${line} "this diagram names nothing that this test can read")
     endif()
@@ -257,12 +278,17 @@ endfunction()
 # script stops after the first line that fails, a && chain included (which
 # set -e would pass over when it fails before its last command).
 function(run_block line body)
-    string(REPLACE "\n" "\nstatus=$?; [ \"$status\" = 0 ] || exit \"$status\"\n" script "${body}")
-    string(FIND "${body}" "\\\n" continued)
-    if(NOT continued EQUAL -1)
-        fail(${line} "a block that runs is read line by line: no line may continue on the next (\\)")
+    # Each line is checked by its status, and set -e stops at a failing command
+    # that a ; or a newline ends. Only the last command of a pipe would count,
+    # and a line that goes on in the next one would hide its own status.
+    if("\n${body}" MATCHES "(\\\\|&&|[|][|]?) *\n")
+        fail(${line} "a block that runs is read line by line: no line may continue on the next (\\, &&, ||, |)")
+        return()
+    elseif("\n${body}" MATCHES "[^|][|][^|]")
+        fail(${line} "a block that runs has no pipe: only the last command of a pipe gives the status that is checked")
         return()
     endif()
+    string(REPLACE "\n" "\nstatus=$?; [ \"$status\" = 0 ] || exit \"$status\"\n" script "set -e\n${body}")
     execute_process(COMMAND "${CMAKE_COMMAND}" -E env "HOME=${SCRATCH}/home" "${SH}" -c "${script}"
         WORKING_DIRECTORY "${tree}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
     if(NOT status STREQUAL "0")
@@ -293,7 +319,9 @@ function(check_block line kind marker body)
         fail(${line} "unknown mark before the block: ${marker}")
         return()
     endif()
-    if(NOT kind MATCHES "^(cpp|cmake|console|sh|mermaid|text)$")
+    if(body STREQUAL "")
+        fail(${line} "an empty block shows nothing and is held to nothing")
+    elseif(NOT kind MATCHES "^(cpp|cmake|console|sh|mermaid|text)$")
         fail(${line} "a block of kind `${kind}`: this test knows cpp, cmake, console, sh, mermaid and text")
     elseif(kind STREQUAL "text" AND NOT output)
         fail(${line} "a text block shows a program's output: mark it <!-- output of the block above -->")
@@ -375,7 +403,9 @@ set(figure_lines "")
 set(figure_values "")
 set(cost_lines "")
 set(cost_values "")
+set(in_costs OFF)
 set(previous "")
+set(previous_block "")
 set(kind "")
 while(NOT rest STREQUAL "")
     string(FIND "${rest}" "\n" end)
@@ -389,14 +419,36 @@ while(NOT rest STREQUAL "")
     endif()
     math(EXPR line_number "${line_number} + 1")
     string(FIND "${text_line}" "```" fence)
+    if(fence GREATER 0 AND text_line MATCHES "^[ \t>*+-]*```")
+        fail(${line_number} "a fence that does not start its line: this test reads only those, so it would not see the block")
+    endif()
     if(kind STREQUAL "")
+        # A figure the golden file fixes, or a cost row: read whole, or failed,
+        # never passed over (a figure split over two lines, a padded cell).
         if(text_line MATCHES "([0-9]+) lines \\(([0-9]+) bytes")
             list(APPEND figure_lines ${line_number})
             list(APPEND figure_values ${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+        elseif(text_line MATCHES "[0-9]+ lines *$|^ *\\(?[0-9]+ bytes")
+            fail(${line_number} "a figure of the text that this test cannot read: keep \"N lines (M bytes\" on one line")
         endif()
         if(text_line MATCHES "^\\| `([A-Za-z]+)` \\|[^|]*\\| ([0-9]+) \\| ([0-9.]+ ns) \\|$")
             list(APPEND cost_lines ${line_number})
             list(APPEND cost_values ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} "${CMAKE_MATCH_3}")
+        elseif(in_costs AND text_line MATCHES "^\\|" AND NOT text_line MATCHES "^[|:-]+$")
+            fail(${line_number} "a row of the costs table that this test cannot read: write | `Case` | what | calls | N.NN ns |")
+        endif()
+        # The costs table starts at its heading row and ends at its first line
+        # that is no row; it must have rows.
+        if(text_line MATCHES "^\\| case \\|.*\\| calls \\| median \\|$")
+            set(in_costs ON)
+            set(costs_line ${line_number})
+            list(LENGTH cost_lines rows_before)
+        elseif(in_costs AND NOT text_line MATCHES "^\\|")
+            set(in_costs OFF)
+            list(LENGTH cost_lines rows_after)
+            if(rows_after EQUAL rows_before)
+                fail(${costs_line} "a costs table without a row that this test can read")
+            endif()
         endif()
         if(fence EQUAL 0)
             string(SUBSTRING "${text_line}" 3 -1 kind)
@@ -415,6 +467,7 @@ while(NOT rest STREQUAL "")
         endif()
     elseif(text_line STREQUAL "```")
         check_block(${block_line} "${kind}" "${marker}" "${body}")
+        set(previous_block ${block_line})
         set(kind "")
     else()
         string(APPEND body "${text_line}\n")
