@@ -89,12 +89,13 @@ commands_rejection_test(writes-count-rejects-known-bad
 # The README's "does not compile"s that only the compiler can hold (type traits
 # in commands_test.cpp hold the others), each for the reason the README quotes
 # in GCC's words (source | GCC's words | Clang's words): deleting through the
-# interface, a command made on the spot, a `command` of one's own beside the
-# headers'.
+# interface, a command made on the spot, an enum or a class `command` of one's
+# own beside the headers'.
 set(does_not_compile
     "deletes_through_command|error: 'command::~command()' is protected within this context|error: calling a protected destructor of class 'command'"
     "address_of_temporary|error: taking address of rvalue [-fpermissive]|error: taking the address of a temporary object of type 'globCall'"
-    "own_command_after_include|error: 'command' referred to as enum|error: use of 'command' with tag type that does not match previous declaration")
+    "own_command_after_include|error: 'command' referred to as enum|error: use of 'command' with tag type that does not match previous declaration"
+    "own_class_after_include|error: redefinition of 'class command'|error: redefinition of 'command'")
 foreach(case IN LISTS does_not_compile)
     string(REPLACE "|" ";" case "${case}")
     list(GET case 0 file)
