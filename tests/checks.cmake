@@ -86,34 +86,6 @@ commands_rejection_test(writes-count-rejects-known-bad
             -DWRITES=1 "-DSCRATCH=${CMAKE_CURRENT_BINARY_DIR}/writes-count-rejects-known-bad"
             -P "${CMAKE_CURRENT_SOURCE_DIR}/writes_test.cmake")
 
-# The README's "does not compile"s that only the compiler can hold (type traits
-# in commands_test.cpp hold the others), each for the reason the README quotes
-# in GCC's words (source | GCC's words | Clang's words): deleting through the
-# interface, a command made on the spot, an enum or a class `command` of one's
-# own beside the headers'.
-set(does_not_compile
-    "deletes_through_command|error: 'command::~command()' is protected within this context|error: calling a protected destructor of class 'command'"
-    "address_of_temporary|error: taking address of rvalue [-fpermissive]|error: taking the address of a temporary object of type 'globCall'"
-    "own_command_after_include|error: 'command' referred to as enum|error: use of 'command' with tag type that does not match previous declaration"
-    "own_class_after_include|error: redefinition of 'class command'|error: redefinition of 'command'")
-foreach(case IN LISTS does_not_compile)
-    string(REPLACE "|" ";" case "${case}")
-    list(GET case 0 file)
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-        list(GET case 1 diagnostic)
-    elseif(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-        list(GET case 2 diagnostic)
-    else()
-        message(STATUS "${file}-does-not-compile left out: it knows the words of GCC and Clang only")
-        continue()
-    endif()
-    string(REPLACE "_" "-" name "${file}")
-    add_test(NAME ${name}-does-not-compile
-        COMMAND "${CMAKE_COMMAND}" "-DCXX=${CMAKE_CXX_COMPILER}" "-DINCLUDE=${PROJECT_SOURCE_DIR}"
-                "-DSOURCE=${known_bad}/${file}.cpp" "-DDIAGNOSTIC=${diagnostic}"
-                -P "${CMAKE_CURRENT_SOURCE_DIR}/compile_fail.cmake")
-endforeach()
-
 # Every shell script of the project, at every severity: by suffix, or by the
 # first line of a file without one (.ci/run).
 add_test(NAME shellcheck

@@ -16,7 +16,7 @@ include("${CMAKE_CURRENT_LIST_DIR}/text_lines.cmake")
 # those (its name, not its value: a macro would read ${...} in a value).
 macro(follow_fences line_variable)
     set(fence OFF)
-    if("${${line_variable}}" MATCHES "^```")
+    if("${${line_variable}}" MATCHES "^(```|~~~)")
         set(fence ON)
         if(in_block)
             set(in_block OFF)
@@ -76,7 +76,9 @@ foreach(name IN LISTS FILES)
         if(fence OR in_block)
             continue()
         endif()
-        # "](" made a word first: a list cannot hold an unbalanced bracket.
+        # Code spans are text, not links; then "](" made a word: a list
+        # cannot hold an unbalanced bracket.
+        string(REGEX REPLACE "`[^`]*`" "" line "${line}")
         string(REPLACE "](" " LINKTO(" line "${line}")
         string(REGEX MATCHALL " LINKTO\\([^) ]+( \"[^\"]*\")?\\)" links "${line}")
         string(REGEX REPLACE " LINKTO\\([^) ]+( \"[^\"]*\")?\\)" "" rest "${line}")

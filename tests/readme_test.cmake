@@ -30,6 +30,7 @@
 # Usage: cmake -DMODE=code|console|routes -DREADME=... -DSOURCE=... -DSCRATCH=...
 #              [code:] -DCXX=... -DCXX_FLAGS=... -DLINKER_FLAGS=... -DWARNINGS=... -DFRONTEND=GNU|MSVC
 #                      -DRUN=ON|OFF -DLAUNCHER=... -DEXE_SUFFIX=... -DGOLDEN=...
+#                      [-DEXPECT_COSTS=ON: the README must have its costs table]
 #              [console:] -DSH=... -DBUILD=...
 #              [routes:] -DSH=...
 #              -P readme_test.cmake
@@ -38,6 +39,24 @@ include("${CMAKE_CURRENT_LIST_DIR}/../cmake/project_files.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/text_lines.cmake")
 
 cmake_path(GET README FILENAME readme_name)
+
+# A path (relative to SOURCE) that is one of the project's files, as git lists
+# them (cmake/project_files.cmake), so never a build's output; in a copy
+# without git, any file there (and the run says so).
+commands_project_files(project_files ROOT "${SOURCE}" KIND all ERROR project_files_unlisted)
+if(project_files_unlisted)
+    message(STATUS "${readme_name}: the files that blocks quote or draw are held to what exists, since ${project_files_unlisted}")
+endif()
+function(is_project_file var path)
+    set(${var} OFF PARENT_SCOPE)
+    if(project_files_unlisted)
+        if(EXISTS "${SOURCE}/${path}" AND NOT IS_DIRECTORY "${SOURCE}/${path}")
+            set(${var} ON PARENT_SCOPE)
+        endif()
+    elseif(path IN_LIST project_files)
+        set(${var} ON PARENT_SCOPE)
+    endif()
+endfunction()
 
 # Counts what was checked, in a global property as the failures are (a count
 # that nothing checked is a failure too, at the end).
@@ -68,7 +87,8 @@ endfunction()
 # the root of the tree); otherwise names the first line that differs, from the
 # place in the file where the block's first line is.
 function(check_excerpt line path body)
-    if(NOT EXISTS "${SOURCE}/${path}" OR IS_DIRECTORY "${SOURCE}/${path}")
+    is_project_file(listed "${path}")
+    if(NOT listed)
         fail(${line} "the block quotes ${path}, which is not a file of the tree")
         return()
     endif()
@@ -171,7 +191,8 @@ function(check_diagram line files body)
     set(code "")
     separate_arguments(paths UNIX_COMMAND "${files}")
     foreach(path IN LISTS paths)
-        if(NOT EXISTS "${SOURCE}/${path}" OR IS_DIRECTORY "${SOURCE}/${path}")
+        is_project_file(listed "${path}")
+        if(NOT listed)
             fail(${line} "the diagram draws ${path}, which is not a file of the tree")
             return()
         endif()
@@ -280,12 +301,18 @@ endfunction()
 # set -e would pass over when it fails before its last command).
 function(run_block line body)
     # Each line is checked by its status, and set -e stops at a failing command
-    # that a ; or a newline ends. Only the last command of a pipe would count,
-    # and a line that goes on in the next one would hide its own status.
-    if("\n${body}" MATCHES "(\\\\|&&|[|][|]?) *\n")
+    # that a ; or a newline ends. So each line must be a whole command list:
+    # one that goes on in the next (after a comment too), a here-document or a
+    # string over several lines would have the check spliced into it. Only the
+    # last command of a pipe would count. Quoted text is left out of the search.
+    string(REGEX REPLACE "'[^'\n]*'|\"[^\"\n]*\"" "QUOTED" unquoted "${body}")
+    if("\n${unquoted}" MATCHES "(\\\\|&&|[|][|]?)[ \t]*(#[^\n]*)?\n")
         fail(${line} "a block that runs is read line by line: no line may continue on the next (\\, &&, ||, |)")
         return()
-    elseif("\n${body}" MATCHES "[^|][|][^|]")
+    elseif(unquoted MATCHES "['\"]|<<")
+        fail(${line} "a block that runs is read line by line: no string or here-document may span lines")
+        return()
+    elseif("\n${unquoted}" MATCHES "[^|][|][^|]")
         fail(${line} "a block that runs has no pipe: only the last command of a pipe gives the status that is checked")
         return()
     endif()
@@ -319,7 +346,8 @@ function(check_block line kind marker body)
         fail(${line} "unknown mark before the block: ${marker}")
         return()
     endif()
-    if(body STREQUAL "")
+    string(STRIP "${body}" stripped)
+    if(stripped STREQUAL "")
         fail(${line} "an empty block shows nothing and is held to nothing")
     elseif(NOT kind MATCHES "^(cpp|cmake|console|sh|mermaid|text)$")
         fail(${line} "a block of kind `${kind}`: this test knows cpp, cmake, console, sh, mermaid and text")
@@ -402,6 +430,34 @@ set(figure_values "")
 set(cost_lines "")
 set(cost_values "")
 set(in_costs OFF)
+set(paragraph "")
+set(paragraph_line "")
+
+# The prose is read a paragraph at a time for the figures, so that one split
+# over two lines is read whole: "N lines (M bytes" is the golden file's.
+macro(end_paragraph)
+    string(REGEX REPLACE "[ \t]+" " " paragraph "${paragraph}")
+    string(REGEX MATCHALL "[0-9]+ lines \\([0-9]+ bytes" figures "${paragraph}")
+    foreach(figure IN LISTS figures)
+        string(REGEX MATCH "^([0-9]+) lines \\(([0-9]+) bytes" figure "${figure}")
+        list(APPEND figure_lines ${paragraph_line})
+        list(APPEND figure_values ${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+    endforeach()
+    set(paragraph "")
+    set(paragraph_line "")
+endmacro()
+
+# The costs table: every row after a heading row that names a median, up to
+# the first line that is no row, is read, or fails; the table has rows.
+macro(end_costs)
+    if(in_costs)
+        set(in_costs OFF)
+        list(LENGTH cost_lines rows_after)
+        if(rows_after EQUAL rows_before)
+            fail(${costs_line} "a costs table without a row that this test can read")
+        endif()
+    endif()
+endmacro()
 set(previous "")
 set(previous_block "")
 set(kind "")
@@ -412,33 +468,31 @@ while(NOT rest STREQUAL "")
     if(fence GREATER 0 AND text_line MATCHES "^[ \t>*+-]*```")
         fail(${line_number} "a fence that does not start its line: this test reads only those, so it would not see the block")
     endif()
+    if(kind STREQUAL "" AND text_line MATCHES "^[ \t>*+-]*~~~")
+        fail(${line_number} "a fence of ~~~: write fences with ```, the only ones this test reads")
+    endif()
     if(kind STREQUAL "")
-        # A figure the golden file fixes, or a cost row: read whole, or failed,
-        # never passed over (a figure split over two lines, a padded cell).
-        if(text_line MATCHES "([0-9]+) lines \\(([0-9]+) bytes")
-            list(APPEND figure_lines ${line_number})
-            list(APPEND figure_values ${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
-        elseif(text_line MATCHES "[0-9]+ lines *$|^ *\\(?[0-9]+ bytes")
-            fail(${line_number} "a figure of the text that this test cannot read: keep \"N lines (M bytes\" on one line")
+        if(fence EQUAL 0 OR text_line MATCHES "^[ \t]*$" OR text_line MATCHES "^[ \t]*[|#<]")
+            end_paragraph()
+        else()
+            if(paragraph_line STREQUAL "")
+                set(paragraph_line ${line_number})
+            endif()
+            string(APPEND paragraph " ${text_line}")
+        endif()
+        string(TOLOWER "${text_line}" lower_line)
+        if(in_costs AND NOT text_line MATCHES "^\\|")
+            end_costs()
         endif()
         if(text_line MATCHES "^\\| `([A-Za-z]+)` \\|[^|]*\\| ([0-9]+) \\| ([0-9.]+ ns) \\| ([0-9.]+-[0-9.]+ ns) \\|$")
             list(APPEND cost_lines ${line_number})
             list(APPEND cost_values ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} "${CMAKE_MATCH_3}" "${CMAKE_MATCH_4}")
-        elseif(in_costs AND text_line MATCHES "^\\|" AND NOT text_line MATCHES "^[|:-]+$")
+        elseif(in_costs AND text_line MATCHES "^\\|" AND NOT text_line MATCHES "^[|: -]+$")
             fail(${line_number} "a row of the costs table that this test cannot read: write | `Case` | what | calls | N.NN ns | N.NN-N.NN ns |")
-        endif()
-        # The costs table starts at its heading row and ends at its first line
-        # that is no row; it must have rows.
-        if(text_line MATCHES "^\\| case \\|.*\\| calls \\| median \\| middle half \\|$")
+        elseif(NOT in_costs AND text_line MATCHES "^\\|" AND lower_line MATCHES "median")
             set(in_costs ON)
             set(costs_line ${line_number})
             list(LENGTH cost_lines rows_before)
-        elseif(in_costs AND NOT text_line MATCHES "^\\|")
-            set(in_costs OFF)
-            list(LENGTH cost_lines rows_after)
-            if(rows_after EQUAL rows_before)
-                fail(${costs_line} "a costs table without a row that this test can read")
-            endif()
         endif()
         if(fence EQUAL 0)
             string(SUBSTRING "${text_line}" 3 -1 kind)
@@ -466,6 +520,12 @@ while(NOT rest STREQUAL "")
 endwhile()
 if(NOT kind STREQUAL "")
     fail(${block_line} "this block is never closed")
+endif()
+end_paragraph()
+end_costs()
+# The README itself has its costs table (a known-bad one need not).
+if(MODE STREQUAL "code" AND EXPECT_COSTS AND NOT cost_lines)
+    fail(1 "no costs table that this test can read: its heading row names the median")
 endif()
 
 # In the prose, the demo's text is said to be "N lines (M bytes": the golden
