@@ -47,10 +47,11 @@ commands_project_files(project_files ROOT "${SOURCE}" KIND all ERROR project_fil
 if(project_files_unlisted)
     message(STATUS "${readme_name}: the files that blocks quote or draw are held to what exists, since ${project_files_unlisted}")
 endif()
-# Sets `var` to the text of the project's file `path`, line ends made \n, or
-# fails at `line`, saying that the block `does` it, and sets `var` to nothing.
-function(read_project_file var line path does)
-    set(${var} "" PARENT_SCOPE)
+# Sets `var` to the text of the project's file `path`, line ends made \n, and
+# `found` ON; or fails at `line`, saying that the block `does` it, and sets
+# `found` OFF (an empty file is found, and read as nothing).
+function(read_project_file var found line path does)
+    set(${found} OFF PARENT_SCOPE)
     if(project_files_unlisted)
         if(NOT EXISTS "${SOURCE}/${path}" OR IS_DIRECTORY "${SOURCE}/${path}")
             fail(${line} "the ${does} ${path}, which is not a file of the tree")
@@ -63,6 +64,7 @@ function(read_project_file var line path does)
     file(READ "${SOURCE}/${path}" content)
     string(REPLACE "\r\n" "\n" content "${content}")
     set(${var} "${content}" PARENT_SCOPE)
+    set(${found} ON PARENT_SCOPE)
 endfunction()
 
 # Counts what was checked, in a global property as the failures are (a count
@@ -94,8 +96,8 @@ endfunction()
 # the root of the tree); otherwise names the first line that differs, from the
 # place in the file where the block's first line is.
 function(check_excerpt line path body)
-    read_project_file(content ${line} "${path}" "block quotes")
-    if(content STREQUAL "")
+    read_project_file(content found ${line} "${path}" "block quotes")
+    if(NOT found)
         return()
     endif()
     string(FIND "\n${content}" "\n${body}" at)
@@ -195,8 +197,8 @@ function(check_diagram line files body)
     set(code "")
     separate_arguments(paths UNIX_COMMAND "${files}")
     foreach(path IN LISTS paths)
-        read_project_file(content ${line} "${path}" "diagram draws")
-        if(content STREQUAL "")
+        read_project_file(content found ${line} "${path}" "diagram draws")
+        if(NOT found)
             return()
         endif()
         string(APPEND code "\n${content}")
