@@ -1,7 +1,7 @@
 // Must not compile: the undo example's invoker keeps a pointer to each command
 // it runs, so a command made on the spot, gone at the end of the line, cannot
 // be run. With COMMANDS_CONTROL, the same command is a named object that stays.
-#include "examples/undo/main.cpp"
+#include "examples/undo/undo.h"
 
 void runOnTheSpot(undoInvoker& inv, tally& myTally)
 {
