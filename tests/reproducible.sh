@@ -8,6 +8,8 @@
 # the outside folders sit at paths of different lengths that hold what a path
 # can trip a build with (spaces, c++, parentheses, brackets, $, letters outside
 # ASCII), so that a run also proves that the project builds there.
+# Each preset is built optimised (Release): only an optimised build maps its
+# folders away, since a Debug build keeps them for the debugger.
 # Usage: tests/reproducible.sh [PRESET...]   (from anywhere)
 # Without a PRESET it checks the builds that CI holds to this, listed below;
 # the cross preset builds for COMMANDS_TARGET_TRIPLE (AArch64 unless set).
@@ -63,16 +65,17 @@ compare() {
     echo "$preset, $pair: all $count files are the same in both"
 }
 
+optimised=(-DCMAKE_BUILD_TYPE=Release)
 status=0
 for preset in "${presets[@]}"; do
     for clone in "$first" "$second"; do
-        (cd "$clone" && step cmake --preset "$preset" -B "build/$preset" && step cmake --build "build/$preset")
+        (cd "$clone" && step cmake --preset "$preset" -B "build/$preset" "${optimised[@]}" && step cmake --build "build/$preset")
     done
     compare "$preset" "$first/build/$preset" "$second/build/$preset" "build folders inside the clones" || status=1
     for index in 0 1; do
         clones=("$first" "$second")
         build=${outside[index]}/$preset
-        (cd "${clones[index]}" && step cmake --preset "$preset" -B "$build" && step cmake --build "$build")
+        (cd "${clones[index]}" && step cmake --preset "$preset" -B "$build" "${optimised[@]}" && step cmake --build "$build")
     done
     compare "$preset" "${outside[0]}/$preset" "${outside[1]}/$preset" "build folders outside the clones" || status=1
 done
