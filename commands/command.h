@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A command turns a call into an object: it is bound to its target once, when it
 // is built, and whoever holds it triggers the call through `execute` alone.
 // This header holds the interface, its two concrete commands and their receivers.

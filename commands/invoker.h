@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The invoker runs commands it knows only through the `command` interface,
 // so it never learns what they call.
 #pragma once

@@ -43,14 +43,41 @@ function(installed_files var)
     set(${var} "${files}" PARENT_SCOPE)
 endfunction()
 
-run("${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${prefix}" ${config_option})
-installed_files(installed)
-set(expected bin/commands-demo${SUFFIX} include/commands/command.h include/commands/invoker.h
+# The development component is the whole install but the program; plain
+# cmake --install installs every component.
+set(development include/commands/command.h include/commands/invoker.h
     share/cmake/commands/commands-config-version.cmake share/cmake/commands/commands-config.cmake
-    share/cmake/commands/commands-targets.cmake share/pkgconfig/commands.pc)
-if(NOT installed STREQUAL expected)
-    message(FATAL_ERROR "cmake --install made\n  ${installed}\ninstead of\n  ${expected}")
+    share/cmake/commands/commands-extra.cmake share/cmake/commands/commands-targets.cmake
+    share/doc/commands/LICENSE share/pkgconfig/commands.pc)
+foreach(component IN ITEMS Development all)
+    file(REMOVE_RECURSE "${prefix}")
+    set(expected ${development})
+    set(component_option --component ${component})
+    if(component STREQUAL "all")
+        set(expected bin/commands-demo${SUFFIX} ${development})
+        set(component_option "")
+    endif()
+    run("${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${prefix}" ${config_option} ${component_option})
+    installed_files(installed)
+    if(NOT installed STREQUAL expected)
+        message(FATAL_ERROR "cmake --install ${component_option} made\n  ${installed}\ninstead of\n  ${expected}")
+    endif()
+endforeach()
+# The licence goes with every copy: the file, and its name in each header.
+file(READ "${CMAKE_CURRENT_LIST_DIR}/../LICENSE" licence)
+file(READ "${prefix}/share/doc/commands/LICENSE" installed_licence)
+if(NOT installed_licence STREQUAL licence)
+    message(FATAL_ERROR "the installed share/doc/commands/LICENSE is not the tree's LICENSE")
 endif()
+foreach(header IN ITEMS command.h invoker.h)
+    file(STRINGS "${prefix}/include/commands/${header}" first LIMIT_COUNT 1)
+    if(NOT first STREQUAL "// SPDX-License-Identifier: MIT")
+        message(FATAL_ERROR "the installed ${header} starts with '${first}', not the licence's SPDX line")
+    endif()
+endforeach()
+# find_package's other requests (a version, a component) are answered too.
+run("${CMAKE_COMMAND}" -S "${CMAKE_CURRENT_LIST_DIR}/find_package" -B "${scratch}/find-package" -G "${GENERATOR}"
+    -DFROM=installed "-DCMAKE_PREFIX_PATH=${prefix}")
 
 # A cross toolchain searches for packages only below its target's root
 # (CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY), so there the package is named by
