@@ -22,6 +22,13 @@ separate_arguments(linker_flags UNIX_COMMAND "${linker_flags}")
 
 # Builds and runs the program against the package installed in PREFIX.
 function(build_and_run prefix)
+    # pkgconf prints nothing for a path with a quote, and drops a backslash: for
+    # such a prefix the README's route is the include option by hand.
+    if(prefix MATCHES "['\"\\\\]")
+        message(STATUS "pkg-config cannot carry the path ${prefix}: built with -I<prefix>/include, as the README says")
+        build_with("${prefix}" "-I${prefix}/include")
+        return()
+    endif()
     execute_process(COMMAND "${CMAKE_COMMAND}" -E env "PKG_CONFIG_PATH=${prefix}/share/pkgconfig"
                             "${PKG_CONFIG}" --cflags commands
         RESULT_VARIABLE status OUTPUT_VARIABLE cflags ERROR_VARIABLE error OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -35,7 +42,11 @@ function(build_and_run prefix)
     if(NOT cflags STREQUAL expected)
         message(FATAL_ERROR "pkg-config --cflags commands gives\n  ${cflags}\ninstead of\n  ${expected}")
     endif()
+    build_with("${prefix}" ${cflags})
+endfunction()
 
+# Builds the program with the include option CFLAGS and runs it.
+function(build_with prefix cflags)
     set(program "${scratch}/outside-program${SUFFIX}")
     file(REMOVE "${program}")
     run("${CXX}" ${cxx_flags} -std=c++17 ${cflags} "${SOURCE}" -o "${program}" ${linker_flags})
@@ -44,7 +55,7 @@ function(build_and_run prefix)
                             -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/run_program.cmake"
         RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
     if(NOT status STREQUAL "0")
-        message(FATAL_ERROR "the program built with pkg-config's flags from ${prefix} failed its run:\n${out}")
+        message(FATAL_ERROR "the program built with ${cflags} failed its run:\n${out}")
     endif()
 endfunction()
 
