@@ -110,6 +110,9 @@ TEST(MgrCall, CallsItsMemberFunctionOnItsObjectOncePerExecuteDirectlyOrAsCommand
     countingMgr bound;
     countingMgr other;
     mgrCall cmd{&bound, countingSecond};
+    // Bound after `cmd` and never executed: a command that kept the last
+    // object bound, not its own, would call this one.
+    const mgrCall otherCmd{&other, countingSecond};
 
     cmd.execute();
     EXPECT_EQ(bound.secondCalls, 1);
