@@ -60,7 +60,7 @@ foreach(component IN ITEMS Development all)
     run("${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${prefix}" ${config_option} ${component_option})
     installed_files(installed)
     if(NOT installed STREQUAL expected)
-        message(FATAL_ERROR "cmake --install ${component_option} made\n  ${installed}\ninstead of\n  ${expected}")
+        message(FATAL_ERROR "cmake --install, component ${component}, made\n  ${installed}\ninstead of\n  ${expected}")
     endif()
 endforeach()
 # The licence goes with every copy: the file, and its name in each header.

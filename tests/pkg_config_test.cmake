@@ -64,4 +64,4 @@ build_and_run("${scratch}/prefix")
 # finds the headers from where it now is.
 file(RENAME "${scratch}/prefix" "${scratch}/moved elsewhere")
 build_and_run("${scratch}/moved elsewhere")
-message(STATUS "built without CMake from pkg-config's flags, in the installed prefix and moved: the golden text")
+message(STATUS "built without CMake, in the installed prefix and moved: the golden text")
