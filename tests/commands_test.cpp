@@ -110,8 +110,9 @@ TEST(MgrCall, CallsItsMemberFunctionOnItsObjectOncePerExecuteDirectlyOrAsCommand
     countingMgr bound;
     countingMgr other;
     mgrCall cmd{&bound, countingSecond};
-    // Bound after `cmd` and never executed: a command that kept the last
-    // object bound, not its own, would call this one.
+    // Bound after `cmd` and never executed, which is why it is never read: a
+    // command that kept the last object bound, not its own, would call this one.
+    // cppcheck-suppress unreadVariable
     const mgrCall otherCmd{&other, countingSecond};
 
     cmd.execute();
