@@ -30,6 +30,7 @@ SLOTS = 2
 PHONE_WIDTH = 360
 
 failures = []
+console = []
 
 
 class Stop(Exception):
@@ -52,17 +53,23 @@ def start_browser(chromium, chromedriver, profile):
     return webdriver.Chrome(service=Service(executable_path=chromedriver), options=options)
 
 
-def console_errors(driver):
-    return [entry["message"] for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]
+def read_console(driver):
+    """The console's errors since the last read (the browser hands each out once), kept in `console`."""
+    new = [entry["message"] for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]
+    console.extend(new)
+    return new
 
 
 def wait(driver, condition, what):
+    def holds(_):
+        if read_console(driver):
+            raise Stop(f"{what}: the browser's console shows an error")
+        return driver.execute_script(condition)
+
     try:
-        WebDriverWait(driver, WAIT_SECONDS).until(lambda _: driver.execute_script(condition))
+        WebDriverWait(driver, WAIT_SECONDS).until(holds)
     except TimeoutException:
-        errors = console_errors(driver)
-        raise Stop(f"{what}: not after {WAIT_SECONDS} s" +
-                   "".join(f"\n  the console says: {error}" for error in errors)) from None
+        raise Stop(f"{what}: nothing after {WAIT_SECONDS} s") from None
 
 
 def focused(driver):
@@ -84,7 +91,7 @@ def press(driver, control):
         raise Stop(f"#{control} is never reached with Tab")
     actions = int(driver.execute_script("return document.body.dataset.actions"))
     ActionChains(driver).send_keys(Keys.ENTER).perform()
-    wait(driver, f"return Number(document.body.dataset.actions) > {actions}", f"Enter on #{control} did nothing")
+    wait(driver, f"return Number(document.body.dataset.actions) > {actions}", f"after Enter on #{control}")
 
 
 def data(driver, selector, *keys):
@@ -297,7 +304,7 @@ def main():
         driver.get(args.page.resolve().as_uri())
         wait(driver, "return document.body.dataset.ready !== 'no'", "the page's modules loading")
         if driver.execute_script("return document.body.dataset.ready") != "yes":
-            raise Stop("the page did not start: " + "; ".join(console_errors(driver)))
+            raise Stop("the page did not start")
         check_programs(driver, goldens)
         check_invoker(driver, goldens["commands-demo"])
         check_undo(driver, goldens["undo"])
@@ -315,9 +322,10 @@ def main():
     finally:
         if driver is not None:
             try:
-                failures.extend(f"the browser's console shows an error: {error}" for error in console_errors(driver))
+                read_console(driver)
             finally:
                 driver.quit()
+        failures.extend(f"the browser's console shows an error: {error}" for error in console)
         shutil.rmtree(profile, ignore_errors=True)
 
     for failure in failures:
