@@ -3,12 +3,7 @@
 "use strict";
 
 // What each command the page adds calls, by the kind of its control.
-const kinds = {
-  global: { command: "globCall", receiver: "globalFunction()" },
-  member: { command: "mgrCall", receiver: "myMgr.report()" },
-  own: { command: "addToTally", receiver: "tally.add(5)" },
-  null: { command: "null", receiver: "" },
-};
+const receivers = { global: "globalFunction()", member: "myMgr.report()", own: "tally.add(5)", null: "" };
 
 const byId = (id) => document.getElementById(id);
 const item = (text, data) => {
@@ -36,7 +31,6 @@ function drawTrace(list, events, nameOf) {
 // The client's record of what it handed the invoker, in order: the first
 // `capacity` took the slots, the others were dropped.
 let added = [];
-let numberAdded = 0;
 
 function drawInvoker(session, capacity) {
   const slots = [];
@@ -180,11 +174,9 @@ async function start() {
   };
   for (const button of document.querySelectorAll("button[data-kind]")) {
     button.addEventListener("click", counted(() => {
-      numberAdded += 1;
       const kind = button.dataset.kind;
-      const name = kind === "null" ? "null" : `#${numberAdded} ${kinds[kind].command}`;
-      session.add(kind, name);
-      added.push({ kind, name, receiver: kinds[kind].receiver, ran: 0 });
+      const name = session.add(kind);
+      added.push({ kind, name, receiver: receivers[kind], ran: 0 });
       drawInvoker(session, capacity);
     }));
   }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -73,10 +74,7 @@ private:
 class traced final : public command {
 public:
     // `inner` and `log` must outlive this command.
-    traced(command* inner, std::string name, tracer* log) noexcept
-        : wrapped{inner}, label{std::move(name)}, pLog{log}
-    {
-    }
+    traced(command* inner, std::string_view name, tracer* log) : wrapped{inner}, label{name}, pLog{log} {}
 
     void execute() override
     {
@@ -98,21 +96,27 @@ public:
     static int capacity() { return invoker::capacity; }
 
     // Hands the invoker the command of `kind` (global, member, null or own),
-    // wrapped so that its runs are told, and named by `name`.
-    void add(const std::string& kind, const std::string& name)
+    // wrapped so that its runs are told under the name returned.
+    std::string add(const std::string& kind)
     {
         if (kind == "null") {
             inv.add(nullptr);
-            return;
+            return "null";
         }
         command* inner = &ownAdd;
+        std::string name = "addToTally";
         if (kind == "global") {
             inner = &glob;
+            name = "globCall";
         } else if (kind == "member") {
             inner = &member;
+            name = "mgrCall";
         }
+        ++numberAdded;
+        name = "#" + std::to_string(numberAdded) + " " + name;
         wrappers.push_back(std::make_unique<traced>(inner, name, &log));
         inv.add(wrappers.back().get());
+        return name;
     }
     std::string invoke()
     {
@@ -185,6 +189,7 @@ private:
     addToTally ownAdd{&ownTotal, ownStep};
     invoker inv;
     std::vector<std::unique_ptr<traced>> wrappers;
+    int numberAdded = 0;
 
     tally total;
     addToTally addTwo{&total, 2};
