@@ -92,7 +92,6 @@ private:
 // Everything the page shows, alive as long as the page is open.
 class session {
 public:
-    // An invoker's slots cannot be emptied: a new invoker is the way to start again.
     static int capacity() { return invoker::capacity; }
 
     // Hands the invoker the command of `kind` (global, member, null or own),
@@ -125,6 +124,7 @@ public:
         log.leave("inv.invoke()");
         return log.take();
     }
+    // An invoker's slots cannot be emptied: a new invoker is the way to start again.
     void newInvoker()
     {
         inv = invoker{};
