@@ -134,6 +134,10 @@ public:
 
     [[nodiscard]] std::size_t toUndo() const noexcept { return done; }
     [[nodiscard]] std::size_t toRedo() const noexcept { return kept - done; }
+    // What `index` of the history holds, below `capacity`, for a reader that
+    // draws it: the command (null where nothing ran yet) and what its run saved.
+    [[nodiscard]] const undoable* commandAt(std::size_t index) const noexcept { return history[index].cmd; }
+    [[nodiscard]] undoable::memo savedAt(std::size_t index) const noexcept { return history[index].saved; }
 
 private:
     struct entry {
