@@ -113,11 +113,11 @@ TEST(NoHeap, NothrowFormsGiveNullForAnImpossibleSize)
     constexpr std::size_t wrapsWhenRounded = std::numeric_limits<std::size_t>::max() - 8;
     constexpr std::align_val_t wide{alignof(overAligned)};
     for (const std::size_t impossible : {allButAPage, wrapsWhenRounded}) {
-        const std::string granted =
-            "granted " + std::to_string(impossible) + " bytes, which leaves less than " +
-            std::to_string(smallestPage) + " of a " +
-            std::to_string(std::numeric_limits<std::size_t>::digits) +
-            "-bit address space: a CPU with smaller pages needs smallestPage set to its own";
+        const std::string granted = "granted " + std::to_string(impossible) + " bytes, leaving " +
+                                    std::to_string(std::numeric_limits<std::size_t>::max() - impossible) +
+                                    " of a " + std::to_string(std::numeric_limits<std::size_t>::digits) +
+                                    "-bit address space to the program's own code and stack; a CPU whose "
+                                    "pages are smaller than smallestPage needs its own page size there";
         EXPECT_EQ(::operator new(impossible, std::nothrow), nullptr) << granted;
         EXPECT_EQ(::operator new[](impossible, std::nothrow), nullptr) << granted;
         EXPECT_EQ(::operator new(impossible, wide, std::nothrow), nullptr) << granted;
