@@ -170,15 +170,13 @@ echo "Measured on: $(uname -m), $(nproc) CPUs, $("$compiler" --version | head -1
 mayImport=(
     # the type information of command, globCall and mgrCall refers to these
     _ZTVN10__cxxabiv117__class_type_infoE _ZTVN10__cxxabiv120__si_class_type_infoE
-    # the failure line, built in a fixed array: the reason, its length, the copy
-    __errno_location strerror strlen memmove
-    # ...and written with operator<<: GCC inlines its check for a null pointer,
-    # which sets the stream's state; Clang reaches std::cerr through the symbol
-    # itself, where GCC copies it into the program
-    _ZNSt9basic_iosIcSt11char_traitsIcEE5clearESt12_Ios_Iostate _ZSt4cerr
-    # Clang's code: the array cleared and copied by call, and its exception
-    # tables' personality routine
-    memset memcpy __gxx_personality_v0
+    # the failure line: the reason in words, and the one call that writes it;
+    # Clang reaches stderr through the symbol itself, where GCC copies it into
+    # the program
+    __errno_location strerror fprintf stderr
+    # the receivers' lines, each inserted as a const char*: GCC's copy of that
+    # operator<< measures the text and, for a null pointer, sets the stream's state
+    strlen _ZNSt9basic_iosIcSt11char_traitsIcEE5clearESt12_Ios_Iostate
 )
 release=build/release$suffix
 demo=${counted[$release/commands-demo]}

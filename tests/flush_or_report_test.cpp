@@ -1,14 +1,13 @@
 // The failure line, also where no run of the demo can reach it: a write that
-// set no errno, and a program name too long for the line's fixed array. Runs on
-// every platform, Windows' strerror_s under Wine included; the surroundings
-// test makes real writes fail, where POSIX spawning is.
+// set no errno, and a program name longer than any line buffer of the C
+// library's. Runs on every platform, Windows' strerror_s under Wine included;
+// the surroundings test makes real writes fail, where POSIX spawning is.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <iostream>
-#include <sstream>
-#include <streambuf>
 #include <string>
 
 #include "demo/flush_or_report.h"
@@ -22,16 +21,16 @@ struct failedRun {
     std::string err;
 };
 
+// The report goes to the C library's stderr, which GoogleTest captures at its
+// file descriptor, on every platform.
 failedRun reportAfterFailure(const std::string& program, int reason)
 {
-    std::ostringstream err;
-    std::streambuf* const ownErr = std::cerr.rdbuf(err.rdbuf()); // not owned
+    testing::internal::CaptureStderr();
     std::cout.setstate(std::ios::badbit);
     errno = reason;
     const int status = flushOrReport(program.c_str());
     std::cout.clear();
-    std::cerr.rdbuf(ownErr);
-    return {status, err.str()};
+    return {status, testing::internal::GetCapturedStderr()};
 }
 
 struct failure {
@@ -43,10 +42,7 @@ struct failure {
 
 void PrintTo(const failure& f, std::ostream* os) { *os << f.name; }
 
-// A line cut to the array keeps its "\n": the longest line is one short of the
-// array, which keeps the terminating null.
-const std::string tooLong(2 * flushReport::lineCapacity, 'n');
-const std::string cut = std::string(flushReport::lineCapacity - 2, 'n') + "\n";
+const std::string longerThanABuffer(std::size_t{2} * BUFSIZ, 'n');
 
 class FailureLine : public testing::TestWithParam<failure> {};
 
@@ -64,8 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(failure{"ReasonInTheSystemsWords", "commands-demo", ENOSPC,
                             "commands-demo: write error: No space left on device\n"},
                     failure{"NoErrnoNoReason", "commands-demo", 0, "commands-demo: write error\n"},
-                    failure{"LongNameCutWithItsLineEnd", tooLong, 0, cut},
-                    failure{"LongNameLeavesNoRoomForTheReason", tooLong, ENOSPC, cut}),
+                    failure{"LongNameWrittenWhole", longerThanABuffer, ENOSPC,
+                            longerThanABuffer + ": write error: No space left on device\n"}),
     [](const testing::TestParamInfo<failure>& tested) { return std::string{tested.param.name}; });
 
 } // namespace

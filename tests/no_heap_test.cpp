@@ -103,16 +103,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A size no heap can give is a null pointer from the nothrow forms: not an
 // exception, and not a block smaller than asked for (rounding the size up to the
-// alignment must not wrap around).
+// alignment must not wrap around). No block can take all of the address space
+// but a page, whatever the width of size_t: the program's own code and stack
+// lie in two pages of it. Half of it, say, a 32-bit CPU under qemu grants.
 TEST(NoHeap, NothrowFormsGiveNullForAnImpossibleSize)
 {
+    constexpr std::size_t smallestPage = 4096;
+    constexpr std::size_t allButAPage = std::numeric_limits<std::size_t>::max() - smallestPage;
+    constexpr std::size_t wrapsWhenRounded = std::numeric_limits<std::size_t>::max() - 8;
     constexpr std::align_val_t wide{alignof(overAligned)};
-    for (const std::size_t impossible :
-         {std::numeric_limits<std::size_t>::max() / 2, std::numeric_limits<std::size_t>::max() - 8}) {
-        EXPECT_EQ(::operator new(impossible, std::nothrow), nullptr) << impossible;
-        EXPECT_EQ(::operator new[](impossible, std::nothrow), nullptr) << impossible;
-        EXPECT_EQ(::operator new(impossible, wide, std::nothrow), nullptr) << impossible;
-        EXPECT_EQ(::operator new[](impossible, wide, std::nothrow), nullptr) << impossible;
+    for (const std::size_t impossible : {allButAPage, wrapsWhenRounded}) {
+        const std::string granted = "granted " + std::to_string(impossible) + " bytes, leaving " +
+                                    std::to_string(std::numeric_limits<std::size_t>::max() - impossible) +
+                                    " of a " + std::to_string(std::numeric_limits<std::size_t>::digits) +
+                                    "-bit address space to the program's own code and stack; a CPU whose "
+                                    "pages are smaller than smallestPage needs its own page size there";
+        EXPECT_EQ(::operator new(impossible, std::nothrow), nullptr) << granted;
+        EXPECT_EQ(::operator new[](impossible, std::nothrow), nullptr) << granted;
+        EXPECT_EQ(::operator new(impossible, wide, std::nothrow), nullptr) << granted;
+        EXPECT_EQ(::operator new[](impossible, wide, std::nothrow), nullptr) << granted;
     }
 }
 
