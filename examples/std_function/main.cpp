@@ -8,10 +8,9 @@ int main()
 {
     constexpr int step = 5;
     int total = 0;
-    const std::array<std::function<void()>, 2> later{
-        [] { std::cout << "  I'm a lambda\n"; },
-        [&total] { total += step; }, // a capture: no class to write
-    };
+    const auto greet = [] { std::cout << "  I'm a lambda\n"; };
+    const auto addStep = [&total] { total += step; }; // a capture: no class to write
+    const std::array<std::function<void()>, 2> later{greet, addStep};
     for (const auto& call : later) {
         call();
     }
