@@ -386,7 +386,7 @@ def main(arguments):
             pages = sorted(name for name in checker.files if name.endswith(".md"))
         for page in pages:
             page = os.path.relpath(os.path.join(ROOT, page), ROOT).replace(os.sep, "/")
-            checked_before = checker.checked
+            checked_before, failures_before = checker.checked, checker.failures
             blocks, prose = checker.read_page(page)
             for block in blocks:
                 if not checker.check_block(page, block):
@@ -402,8 +402,8 @@ def main(arguments):
             if mode == "check":
                 checker.figures(page, prose)
                 checker.links(page, prose)
-                if checker.checked == checked_before:
-                    checker.fail(page, 0, "found nothing to check: a page that the test cannot read passes nothing")
+                if (checker.checked, checker.failures) == (checked_before, failures_before):
+                    checker.fail(page, 0, "found nothing to check: a test that reads nothing cannot fail")
     if checker.failures:
         sys.exit(f"{checker.failures} failures, above")
     if checker.checked == 0:
