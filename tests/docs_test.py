@@ -32,32 +32,34 @@ UNREAD_LINK = re.compile(r"\]\(|\]\[[^]]*\]|^ *\[[^]]+\]: |href=")
 
 
 class Block:
-    def __init__(self, line, kind, mark, mark_line):
-        self.line, self.kind, self.mark_line, self.mark_line_text = line, kind, mark_line, mark
+    def __init__(self, line, kind, mark_text):
+        self.line, self.kind, self.mark_line, self.mark_text = line, kind, line - 1, mark_text
         self.mark = self.argument = None
-        match = MARK.fullmatch(mark)
+        match = MARK.fullmatch(mark_text)
         if match:
             self.mark = match[1] or match[3]
             self.argument = match[2]
         self.body = []
 
 
+def project_files():
+    """The project's files, by the rule that every gate reads them by."""
+    cmake = os.environ.get("CMAKE", "cmake")
+    script = os.path.join(ROOT, "cmake", "project_files.cmake")
+    try:
+        done = subprocess.run([cmake, "-DROOT=" + ROOT, "-DKIND=all", "-P", script],
+                              capture_output=True, encoding="utf-8", check=False)
+    except OSError as error:
+        sys.exit(f"cannot list the project's files with {cmake}: {error}")
+    if done.returncode != 0:
+        sys.exit(f"cannot list the project's files:\n{done.stdout}{done.stderr}")
+    return set(filter(None, done.stdout.split("\n")))
+
+
 class Checker:
     def __init__(self):
-        self.failures = 0
-        self.checked = 0
-        self.files, self.anchors = set(), {}
-        cmake = os.environ.get("CMAKE", "cmake")
-        script = os.path.join(ROOT, "cmake", "project_files.cmake")
-        try:
-            done = subprocess.run([cmake, "-DROOT=" + ROOT, "-DKIND=all", "-P", script],
-                                  capture_output=True, encoding="utf-8", check=False)
-        except OSError as error:
-            self.fail("", 0, f"cannot list the project's files with {cmake}: {error}")
-            return
-        if done.returncode != 0:
-            self.fail("", 0, f"cannot list the project's files:\n{done.stdout}{done.stderr}")
-        self.files = set(filter(None, done.stdout.split("\n")))
+        self.failures = self.checked = 0
+        self.files, self.anchors = project_files(), {}
         # A link may name a folder that holds a file of the project, the root too.
         self.folders = {"."}
         for name in self.files:
@@ -67,7 +69,7 @@ class Checker:
 
     def fail(self, page, line, what):
         self.failures += 1
-        print(f"{page}:{line}: {what}" if line else f"{page}: {what}" if page else what, flush=True)
+        print(f"{page}:{line}: {what}" if line else f"{page}: {what}", flush=True)
 
     def read(self, path):
         with open(os.path.join(ROOT, path), encoding="utf-8") as file:
@@ -99,23 +101,22 @@ class Checker:
                           "this test reads only those, so it would not see the block")
             if block:
                 if line == "```":
-                    if block.mark or not block.mark_line_text:
+                    if block.mark or not block.mark_text:  # an unknown mark is failed once
                         blocks.append(block)
                     block = None
                 else:
                     block.body.append(line)
             elif line.startswith("```"):
-                kind = line[3:].strip()
-                if not kind:
-                    self.fail(page, number, "a block without a kind: say cpp, cmake, console, sh, mermaid or text")
-                mark = previous if previous.startswith("<!--") else ""
-                block = Block(number, kind, mark, number - 1)
-                if block.mark_line_text and not block.mark:
-                    self.fail(page, number - 1, f"unknown mark before the block: {mark}")
+                block = Block(number, line[3:].strip(), previous if previous.startswith("<!--") else "")
+                if not block.kind:
+                    self.fail(page, number, "a block without a kind: say cpp, cmake, console, sh, "
+                              "mermaid or text")
+                if block.mark_text and not block.mark:
+                    self.fail(page, block.mark_line, f"unknown mark before the block: {block.mark_text}")
                 prose.append((number, None))
             else:
                 if re.match(r"[ \t>*+-]*~~~", line):
-                    self.fail(page, number, "a fence of ~~~: write fences with ```, the only ones this test reads")
+                    self.fail(page, number, "a fence of ~~~: write fences with ```, the only ones read")
                 if MARK.fullmatch(previous):
                     self.fail(page, number - 1, "this mark stands before no block: "
                               "it goes on the line right before the fence")
@@ -159,7 +160,7 @@ class Checker:
 
         def matching(start):
             count = 0
-            while count < len(body) and start + count < len(lines) and lines[start + count] == body[count]:
+            while count < len(body) and lines[start + count:start + count + 1] == [body[count]]:
                 count += 1
             return count
 
@@ -188,9 +189,9 @@ class Checker:
             golden.pop()
         for index, (shown, there) in enumerate(zip(block.body + [None], golden + [None])):
             if shown != there:
-                self.fail(page, block.line + 1 + index, f"this line is not {block.argument}'s line {index + 1}:\n"
-                          f"{'(the block ends)' if shown is None else shown}\nwhere the file has:\n"
-                          f"{'(its end)' if there is None else there}")
+                self.fail(page, block.line + 1 + index, f"this line is not {block.argument}'s line "
+                          f"{index + 1}:\n{'(the block ends)' if shown is None else shown}\n"
+                          f"where the file has:\n{'(its end)' if there is None else there}")
                 return
 
     def diagram(self, page, block):
@@ -234,7 +235,8 @@ class Checker:
         for number, name in names:
             if name not in words and name not in told:
                 told.add(name)
-                self.fail(page, number, f"the diagram names `{name}`, which is not a word of {block.argument}")
+                self.fail(page, number, f"the diagram names `{name}`, which is not a word of "
+                          f"{block.argument}")
 
     def figures(self, page, prose):
         """Read a paragraph at a time, so that one split over two lines is read
@@ -253,7 +255,8 @@ class Checker:
                 for figure in re.finditer(r"\d+ lines \(\d+ bytes", re.sub(r"\s+", " ", paragraph)):
                     self.checked += 1
                     if figure[0] != said:
-                        self.fail(page, start, f"the text is said to be {figure[0]}), but {GOLDEN} holds {said})")
+                        self.fail(page, start, f"the text is said to be {figure[0]}), "
+                                  f"but {GOLDEN} holds {said})")
                 paragraph = ""
             else:
                 start = start if paragraph else number
@@ -321,9 +324,11 @@ class Checker:
                                   stdout=subprocess.PIPE, check=False)
             printed = done.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
             if done.returncode != 0:
-                self.fail(page, number, f"`{command}` ended with {done.returncode}, not 0; it printed:\n{printed}")
+                self.fail(page, number, f"`{command}` ended with {done.returncode}, not 0; "
+                          f"it printed:\n{printed}")
             elif printed != shown:
-                self.fail(page, number, f"`{command}` printed:\n{printed}\ninstead of what the page shows:\n{shown}")
+                self.fail(page, number, f"`{command}` printed:\n{printed}\n"
+                          f"instead of what the page shows:\n{shown}")
 
     def runs(self, page, block, tree, home):
         """The block runs under set -e, each line's status checked after it, so
@@ -393,8 +398,12 @@ def main(arguments):
                     continue
                 if mode == "check" and block.mark in ("excerpt of", "output of", "draws"):
                     checker.checked += 1
-                    {"excerpt of": checker.excerpt, "output of": checker.output,
-                     "draws": checker.diagram}[block.mark](page, block)
+                    if block.mark == "excerpt of":
+                        checker.excerpt(page, block)
+                    elif block.mark == "output of":
+                        checker.output(page, block)
+                    else:
+                        checker.diagram(page, block)
                 elif mode == "console" and block.kind == "console":
                     checker.console(page, block, tree)
                 elif mode == "runs" and block.mark == "runs":
@@ -408,7 +417,8 @@ def main(arguments):
         sys.exit(f"{checker.failures} failures, above")
     if checker.checked == 0:
         sys.exit(f"found nothing to check in {mode} mode")
-    print(f"{len(pages)} pages: {checker.checked} blocks, commands, figures and links checked in {mode} mode")
+    print(f"{len(pages)} pages: {checker.checked} blocks, commands, figures and links checked "
+          f"in {mode} mode, all as the pages show them")
 
 
 if __name__ == "__main__":
