@@ -57,7 +57,8 @@ def project_files():
 
 
 class Checker:
-    def __init__(self):
+    def __init__(self, mode):
+        self.mode = mode
         self.failures = self.checked = 0
         self.files, self.anchors = project_files(), {}
         # A link may name a folder that holds a file of the project, the root too.
@@ -70,6 +71,12 @@ class Checker:
     def fail(self, page, line, what):
         self.failures += 1
         print(f"{page}:{line}: {what}" if line else f"{page}: {what}", flush=True)
+
+    def misread(self, page, line, what):
+        """A block or mark that the page may not hold: failed by the check alone, not
+        once more by each mode that runs blocks."""
+        if self.mode == "check":
+            self.fail(page, line, what)
 
     def read(self, path):
         with open(os.path.join(ROOT, path), encoding="utf-8") as file:
@@ -97,8 +104,8 @@ class Checker:
             return [], []
         for number, line in enumerate(text.split("\n"), 1):
             if re.match(r"[ \t>*+-]+```", line):
-                self.fail(page, number, "a fence that does not start its line: "
-                          "this test reads only those, so it would not see the block")
+                self.misread(page, number, "a fence that does not start its line: "
+                             "this test reads only those, so it would not see the block")
             if block:
                 if line == "```":
                     if block.mark or not block.mark_text:  # an unknown mark is failed once
@@ -109,42 +116,42 @@ class Checker:
             elif line.startswith("```"):
                 block = Block(number, line[3:].strip(), previous if previous.startswith("<!--") else "")
                 if not block.kind:
-                    self.fail(page, number, "a block without a kind: say cpp, cmake, console, sh, "
-                              "mermaid or text")
+                    self.misread(page, number, "a block without a kind: say cpp, cmake, console, sh, "
+                                 "mermaid or text")
                 if block.mark_text and not block.mark:
-                    self.fail(page, block.mark_line, f"unknown mark before the block: {block.mark_text}")
+                    self.misread(page, block.mark_line, f"unknown mark before the block: {block.mark_text}")
                 prose.append((number, None))
             else:
                 if re.match(r"[ \t>*+-]*~~~", line):
-                    self.fail(page, number, "a fence of ~~~: write fences with ```, the only ones read")
+                    self.misread(page, number, "a fence of ~~~: write fences with ```, the only ones read")
                 if MARK.fullmatch(previous):
-                    self.fail(page, number - 1, "this mark stands before no block: "
-                              "it goes on the line right before the fence")
+                    self.misread(page, number - 1, "this mark stands before no block: "
+                                 "it goes on the line right before the fence")
                 prose.append((number, line))
             previous = line
         if block:
-            self.fail(page, block.line, "this block is never closed")
+            self.misread(page, block.line, "this block is never closed")
         return blocks, prose
 
     def check_block(self, page, block):
         """Fails a block that its kind and mark do not allow; true for one to check."""
         if not "".join(block.body).strip():
-            self.fail(page, block.line, "an empty block shows nothing and is held to nothing")
+            self.misread(page, block.line, "an empty block shows nothing and is held to nothing")
         elif block.kind not in MARKS["excerpt of"] + ("console", "mermaid"):
-            self.fail(page, block.line, f"a block of kind `{block.kind}`: "
-                      "this test knows cpp, cmake, console, sh, mermaid and text")
+            self.misread(page, block.line, f"a block of kind `{block.kind}`: "
+                         "this test knows cpp, cmake, console, sh, mermaid and text")
         elif block.mark and block.kind not in MARKS[block.mark]:
-            self.fail(page, block.mark_line, f"<!-- {block.mark} --> marks a block of kind "
-                      + " or ".join(MARKS[block.mark]) + f", not {block.kind}")
+            self.misread(page, block.mark_line, f"<!-- {block.mark} --> marks a block of kind "
+                         + " or ".join(MARKS[block.mark]) + f", not {block.kind}")
         elif not block.mark and block.kind in ("cpp", "cmake"):
-            self.fail(page, block.line, f"a {block.kind} block is an excerpt of a file the build reads: "
-                      "mark it <!-- excerpt of PATH --> (no code is compiled from a page)")
+            self.misread(page, block.line, f"a {block.kind} block is an excerpt of a file the build reads: "
+                         "mark it <!-- excerpt of PATH --> (no code is compiled from a page)")
         elif not block.mark and block.kind == "text":
-            self.fail(page, block.line, "a text block shows a file: mark it "
-                      "<!-- output of tests/golden/... --> or <!-- excerpt of PATH -->")
+            self.misread(page, block.line, "a text block shows a file: mark it "
+                         "<!-- output of tests/golden/... --> or <!-- excerpt of PATH -->")
         elif not block.mark and block.kind == "mermaid":
-            self.fail(page, block.line, "a diagram says which files it draws: "
-                      "mark it <!-- draws path/one.h path/two.cpp -->")
+            self.misread(page, block.line, "a diagram says which files it draws: "
+                         "mark it <!-- draws path/one.h path/two.cpp -->")
         else:
             return True
         return False
@@ -374,7 +381,7 @@ def main(arguments):
             arguments[0] == "console" and len(arguments) < 2):
         sys.exit(__doc__)
     mode, pages = arguments[0], arguments[1:]
-    checker = Checker()
+    checker = Checker(mode)
     with tempfile.TemporaryDirectory() as scratch:
         if mode == "console":
             build, pages = os.path.abspath(pages[0]), pages[1:]
