@@ -149,6 +149,8 @@ class Checker:
         elif not block.mark and block.kind == "text":
             self.misread(page, block.line, "a text block shows a file: mark it "
                          "<!-- output of tests/golden/... --> or <!-- excerpt of PATH -->")
+        elif block.mark == "runs" and not_line_by_line(block.body):
+            self.misread(page, block.line, not_line_by_line(block.body))
         elif not block.mark and block.kind == "mermaid":
             self.misread(page, block.line, "a diagram says which files it draws: "
                          "mark it <!-- draws path/one.h path/two.cpp -->")
@@ -339,32 +341,32 @@ class Checker:
 
     def runs(self, page, block, tree, home):
         """The block runs under set -e, each line's status checked after it, so
-        that it stops at the first command that fails, one in a && chain too.
-        So each line is a whole command list: one that goes on in the next would
-        have the check spliced into it, and a pipe's status is its last command's."""
-        body = "\n".join(block.body)
-        unquoted = re.sub(r"'[^'\n]*'|\"[^\"\n]*\"", "QUOTED", body)
-        if re.search(r"(\\|&&|\|\|?)[ \t]*(#.*)?$", unquoted, re.MULTILINE):
-            self.fail(page, block.line, "a block that runs is read line by line: "
-                      "no line may continue on the next (\\, &&, ||, |)")
-        elif re.search("['\"]|<<", unquoted):
-            self.fail(page, block.line, "a block that runs is read line by line: "
-                      "no string or here-document may span lines")
-        elif re.search(r"[^|]\|[^|]", "\n" + unquoted):
-            self.fail(page, block.line, "a block that runs has no pipe: "
-                      "only the last command of a pipe gives the status that is checked")
+        that it stops at the first command that fails, one in a && chain too."""
+        self.checked += 1
+        check = '\nstatus=$?; [ "$status" = 0 ] || exit "$status"\n'
+        done = subprocess.run(["sh", "-c", "set -e\n" + check.join(block.body) + check], cwd=tree,
+                              env=dict(os.environ, HOME=home), stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, check=False)
+        if done.returncode != 0:
+            printed = done.stdout.decode("utf-8", "replace")
+            self.fail(page, block.line, f"this block ended with {done.returncode}, not 0:\n"
+                      + "\n".join(block.body) + f"\nit printed:\n{printed}")
         else:
-            self.checked += 1
-            check = '\nstatus=$?; [ "$status" = 0 ] || exit "$status"\n'
-            done = subprocess.run(["sh", "-c", "set -e\n" + check.join(block.body) + check], cwd=tree,
-                                  env=dict(os.environ, HOME=home), stdin=subprocess.DEVNULL,
-                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT, check=False)
-            if done.returncode != 0:
-                printed = done.stdout.decode("utf-8", "replace")
-                self.fail(page, block.line, f"this block ended with {done.returncode}, not 0:\n{body}\n"
-                          f"it printed:\n{printed}")
-            else:
-                print(f"{page}:{block.line}: ran, and exited with 0", flush=True)
+            print(f"{page}:{block.line}: ran, and exited with 0", flush=True)
+
+
+def not_line_by_line(lines):
+    """Why a block that runs cannot be checked a line at a time, if it cannot:
+    each line must be a whole command list, since the check is spliced in after
+    it, and a pipe's status is only its last command's."""
+    unquoted = re.sub(r"'[^'\n]*'|\"[^\"\n]*\"", "QUOTED", "\n".join(lines))
+    if re.search(r"(\\|&&|\|\|?)[ \t]*(#.*)?$", unquoted, re.MULTILINE):
+        return "a block that runs is read line by line: no line may continue on the next (\\, &&, ||, |)"
+    if re.search("['\"]|<<", unquoted):
+        return "a block that runs is read line by line: no string or here-document may span lines"
+    if re.search(r"[^|]\|[^|]", "\n" + unquoted):
+        return "a block that runs has no pipe: only the last command of a pipe gives the status checked"
+    return None
 
 
 def copy_of_tree(checker, scratch):
@@ -403,13 +405,13 @@ def main(arguments):
             for block in blocks:
                 if not checker.check_block(page, block):
                     continue
-                if mode == "check" and block.mark in ("excerpt of", "output of", "draws"):
+                if mode == "check" and block.mark in ("excerpt of", "output of", "draws", "runs"):
                     checker.checked += 1
                     if block.mark == "excerpt of":
                         checker.excerpt(page, block)
                     elif block.mark == "output of":
                         checker.output(page, block)
-                    else:
+                    elif block.mark == "draws":
                         checker.diagram(page, block)
                 elif mode == "console" and block.kind == "console":
                     checker.console(page, block, tree)
