@@ -102,7 +102,7 @@ class Checker:
         except (OSError, UnicodeError) as error:
             self.fail(page, 0, f"cannot read the page: {error}")
             return [], []
-        for number, line in enumerate(text.split("\n"), 1):
+        for number, line in enumerate(text.split("\n") + [""], 1):  # a mark on the last line too
             if re.match(r"[ \t>*+-]+```", line):
                 self.misread(page, number, "a fence that does not start its line: "
                              "this test reads only those, so it would not see the block")
