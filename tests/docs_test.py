@@ -115,9 +115,6 @@ class Checker:
                     block.body.append(line)
             elif line.startswith("```"):
                 block = Block(number, line[3:].strip(), previous if previous.startswith("<!--") else "")
-                if not block.kind:
-                    self.misread(page, number, "a block without a kind: say cpp, cmake, console, sh, "
-                                 "mermaid or text")
                 if block.mark_text and not block.mark:
                     self.misread(page, block.mark_line, f"unknown mark before the block: {block.mark_text}")
                 prose.append((number, None))
@@ -138,8 +135,9 @@ class Checker:
         if not "".join(block.body).strip():
             self.misread(page, block.line, "an empty block shows nothing and is held to nothing")
         elif block.kind not in MARKS["excerpt of"] + ("console", "mermaid"):
-            self.misread(page, block.line, f"a block of kind `{block.kind}`: "
-                         "this test knows cpp, cmake, console, sh, mermaid and text")
+            self.misread(page, block.line, (f"a block of kind `{block.kind}`" if block.kind else
+                                            "a block without a kind") + ": say cpp, cmake, console, sh, "
+                         "mermaid or text")
         elif block.mark and block.kind not in MARKS[block.mark]:
             self.misread(page, block.mark_line, f"<!-- {block.mark} --> marks a block of kind "
                          + " or ".join(MARKS[block.mark]) + f", not {block.kind}")
@@ -149,6 +147,9 @@ class Checker:
         elif not block.mark and block.kind == "text":
             self.misread(page, block.line, "a text block shows a file: mark it "
                          "<!-- output of tests/golden/... --> or <!-- excerpt of PATH -->")
+        elif block.kind == "console" and not block.body[0].startswith("$ "):
+            self.misread(page, block.line + 1, "a console block starts with a command, a line that "
+                         "begins with `$ `")
         elif block.mark == "runs" and not_line_by_line(block.body):
             self.misread(page, block.line, not_line_by_line(block.body))
         elif not block.mark and block.kind == "mermaid":
@@ -321,9 +322,6 @@ class Checker:
         for number, line in enumerate(block.body, block.line + 1):
             if line.startswith("$ "):
                 commands.append((number, line[2:], []))
-            elif not commands:
-                self.fail(page, number, "a console block starts with a command, a line that begins with `$ `")
-                return
             else:
                 commands[-1][2].append(line + "\n")
         for number, command, lines in commands:
