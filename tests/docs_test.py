@@ -273,10 +273,10 @@ class Checker:
                 paragraph += " " + line
 
     def headings(self, path):
-        """The anchors of a Markdown file's headings, as GitHub makes them."""
+        """The anchors of a Markdown file's headings, as GitHub makes them (a
+        second heading of the same words gets -1 after them, a third -2)."""
         if path not in self.anchors:
-            self.anchors[path] = set()
-            fenced = False
+            anchors, seen, fenced = self.anchors.setdefault(path, set()), {}, False
             try:
                 lines = self.read(path).split("\n")
             except (OSError, UnicodeError):
@@ -286,7 +286,8 @@ class Checker:
                 heading = re.match(r"#+ +(.*)$", line)
                 if heading and not fenced:
                     anchor = re.sub(r"[^a-z0-9 _-]", "", heading[1].lower()).replace(" ", "-")
-                    self.anchors[path].add(anchor)
+                    count = seen[anchor] = seen.get(anchor, -1) + 1
+                    anchors.add(f"{anchor}-{count}" if count else anchor)
         return self.anchors[path]
 
     def links(self, page, prose):
