@@ -386,6 +386,8 @@ def main(arguments):
     with tempfile.TemporaryDirectory() as scratch:
         if mode == "console":
             build, pages = os.path.abspath(pages[0]), pages[1:]
+            if not os.path.isdir(build):
+                sys.exit(f"no build folder {build}, whose programs the console blocks run")
             tree = copy_of_tree(checker, scratch)
             os.makedirs(os.path.join(tree, "build"))
             os.symlink(build, os.path.join(tree, "build", "default"))
