@@ -2,10 +2,7 @@
 # the compiler's words, and compile without a word when COMMANDS_CONTROL is
 # defined, which swaps the one construct for its sound neighbour. So a file that
 # fails for another reason (a typo, a missing include) fails this test too.
-# With QUOTED_IN, the root of the tree, one of its Markdown pages (as
-# cmake/project_files.cmake lists them) must quote DIAGNOSTIC, between
-# backticks, as it stands (a line break and its indent read as one space).
-# Usage: cmake -DCXX=... -DINCLUDE=... -DSOURCE=... -DDIAGNOSTIC=... [-DQUOTED_IN=...] -P compile_fail.cmake
+# Usage: cmake -DCXX=... -DINCLUDE=... -DSOURCE=... -DDIAGNOSTIC=... -P compile_fail.cmake
 cmake_minimum_required(VERSION 3.25)
 foreach(required IN ITEMS CXX INCLUDE SOURCE DIAGNOSTIC)
     if(NOT DEFINED ${required})
@@ -31,25 +28,5 @@ endif()
 string(FIND "${out}" "${DIAGNOSTIC}" found)
 if(found EQUAL -1)
     message(FATAL_ERROR "${SOURCE} failed to compile (status ${status}), but not with: ${DIAGNOSTIC}\n${out}")
-endif()
-if(DEFINED QUOTED_IN)
-    include("${CMAKE_CURRENT_LIST_DIR}/../cmake/project_files.cmake")
-    commands_project_files(files ROOT "${QUOTED_IN}" KIND all)
-    list(FILTER files INCLUDE REGEX "[.]md$")
-    set(quoted "")
-    foreach(page IN LISTS files)
-        file(READ "${QUOTED_IN}/${page}" quoting)
-        string(REGEX REPLACE "[ \t\r]*\n[ \t]*" " " quoting "${quoting}")
-        string(FIND "${quoting}" "`${DIAGNOSTIC}`" at)
-        if(NOT at EQUAL -1)
-            set(quoted "${page}")
-            break()
-        endif()
-    endforeach()
-    if(quoted STREQUAL "")
-        message(FATAL_ERROR "no page of the project (${files}) quotes the compiler's words, `${DIAGNOSTIC}`: "
-                            "the compiler says it so, and the page must too")
-    endif()
-    message(STATUS "${quoted} quotes the compiler's words")
 endif()
 message(STATUS "does not compile, as it must: ${DIAGNOSTIC}")

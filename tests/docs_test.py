@@ -21,6 +21,7 @@ import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 GOLDEN = "tests/golden/demo_output.txt"
+DIAGNOSTICS = "tests/does_not_compile/diagnostics.txt"
 NAME = "[A-Za-z_][A-Za-z_0-9]*"
 MARK = re.compile(r"<!-- (?:(excerpt of|output of|draws|needs) (.+)|(runs)) -->")
 # The kinds of block that each mark may stand before.
@@ -272,6 +273,28 @@ class Checker:
                 start = start if paragraph else number
                 paragraph += " " + line
 
+    def diagnostics(self):
+        """The compile-fail cases' words, as the compiler tests hold them: (line,
+        case, GCC's, Clang's) for each."""
+        text = self.project_text(DIAGNOSTICS, 0, DIAGNOSTICS) or ""
+        return [(number, *line.split("|")) for number, line in enumerate(text.split("\n"), 1)
+                if line and not line.startswith("#")]
+
+    def quotes(self, page, words):
+        """Every compiler error the page quotes, between backticks (a line break
+        and its indent read as one space), is one that a compile-fail case is
+        held to; returns the words it quotes."""
+        quoted = set()
+        text = self.read(page)
+        for quote in re.finditer(r"`(error: [^`]*)`", text):
+            self.checked += 1
+            said = re.sub(r"[ \t]*\n[ \t]*", " ", quote[1])
+            quoted.add(said)
+            if said not in words:
+                self.fail(page, text.count("\n", 0, quote.start()) + 1, f"`{said}` is no compiler's words "
+                          f"for a case of {DIAGNOSTICS}, which the compile-fail tests hold")
+        return quoted
+
     def headings(self, path):
         """The anchors of a Markdown file's headings, as GitHub makes them (a
         second heading of the same words gets -1 after them, a third -2)."""
@@ -397,8 +420,11 @@ def main(arguments):
             subprocess.run(["git", "init", "-q", tree], check=True)
             home = os.path.join(scratch, "home")
             os.makedirs(home)
-        if not pages:
+        every_page = not pages
+        if every_page:
             pages = sorted(name for name in checker.files if name.endswith(".md"))
+        cases = checker.diagnostics() if mode == "check" else []
+        words, quoted = {said for case in cases for said in case[2:]}, set()
         for page in pages:
             page = os.path.relpath(os.path.join(ROOT, page), ROOT).replace(os.sep, "/")
             checked_before, failures_before = checker.checked, checker.failures
@@ -418,11 +444,15 @@ def main(arguments):
                     checker.console(page, block, tree)
                 elif mode == "runs" and block.mark == "runs":
                     checker.runs(page, block, tree, home)
-            if mode == "check":
+            if mode == "check" and prose:
                 checker.figures(page, prose)
                 checker.links(page, prose)
+                quoted |= checker.quotes(page, words)
                 if (checker.checked, checker.failures) == (checked_before, failures_before):
                     checker.fail(page, 0, "found nothing to check: a test that reads nothing cannot fail")
+    for number, case, gcc, *_ in cases:
+        if every_page and gcc not in quoted:
+            checker.fail(DIAGNOSTICS, number, f"no page quotes GCC's words for {case}, `{gcc}`")
     if checker.failures:
         sys.exit(f"{checker.failures} failures, above")
     if checker.checked == 0:
