@@ -2,7 +2,8 @@
 """Holds the project's Markdown pages to its files, as CONTRIBUTING.md ("The
 pages' blocks") describes.
 
-    docs_test.py check [PAGE...]          excerpts, outputs, diagrams, figures, links
+    docs_test.py check [PAGE...]          excerpts, outputs, diagrams, figures, links,
+                                          quoted compiler errors
     docs_test.py console BUILD [PAGE...]  console blocks, on the programs of BUILD
     docs_test.py runs [PAGE...]           sh blocks marked <!-- runs -->
 
