@@ -85,3 +85,12 @@ function(commands_project_files out)
     list(SORT files)
     set(${out} "${files}" PARENT_SCOPE)
 endfunction()
+
+# Run as a script, it prints the list, one name a line, for a program that is no
+# CMake script (tests/docs_test.py):
+#   cmake -DROOT=<folder> -DKIND=<kind> -P cmake/project_files.cmake
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+    commands_project_files(files ROOT "${ROOT}" KIND "${KIND}")
+    list(JOIN files "\n" listing)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E echo "${listing}" COMMAND_ERROR_IS_FATAL ANY)
+endif()

@@ -2,9 +2,7 @@
 # the compiler's words, and compile without a word when COMMANDS_CONTROL is
 # defined, which swaps the one construct for its sound neighbour. So a file that
 # fails for another reason (a typo, a missing include) fails this test too.
-# With QUOTED_IN, that file must quote DIAGNOSTIC, between backticks, as it
-# stands (a line break and its indent read as one space).
-# Usage: cmake -DCXX=... -DINCLUDE=... -DSOURCE=... -DDIAGNOSTIC=... [-DQUOTED_IN=...] -P compile_fail.cmake
+# Usage: cmake -DCXX=... -DINCLUDE=... -DSOURCE=... -DDIAGNOSTIC=... -P compile_fail.cmake
 cmake_minimum_required(VERSION 3.25)
 foreach(required IN ITEMS CXX INCLUDE SOURCE DIAGNOSTIC)
     if(NOT DEFINED ${required})
@@ -30,14 +28,5 @@ endif()
 string(FIND "${out}" "${DIAGNOSTIC}" found)
 if(found EQUAL -1)
     message(FATAL_ERROR "${SOURCE} failed to compile (status ${status}), but not with: ${DIAGNOSTIC}\n${out}")
-endif()
-if(DEFINED QUOTED_IN)
-    file(READ "${QUOTED_IN}" quoting)
-    string(REGEX REPLACE "[ \t\r]*\n[ \t]*" " " quoting "${quoting}")
-    string(FIND "${quoting}" "`${DIAGNOSTIC}`" quoted)
-    if(quoted EQUAL -1)
-        message(FATAL_ERROR "${QUOTED_IN} does not quote the compiler's words, `${DIAGNOSTIC}`: "
-                            "the compiler says it so, and the page must too")
-    endif()
 endif()
 message(STATUS "does not compile, as it must: ${DIAGNOSTIC}")

@@ -6,7 +6,7 @@
 #if defined(COMMANDS_CONTROL)
 namespace yours {
 class command {};
-}
+} // namespace yours
 #else
 class command {};
 #endif

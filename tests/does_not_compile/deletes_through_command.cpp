@@ -4,6 +4,8 @@
 #include "commands/command.h"
 
 #if defined(COMMANDS_CONTROL)
+// A raw `delete` is what this case is about, so the analyser's ask for an owner type is beside it.
+// NOLINTNEXTLINE(cppcoreguidelines-owning-memory)
 void destroy(globCall* cmd) { delete cmd; }
 #else
 void destroy(command* cmd) { delete cmd; }

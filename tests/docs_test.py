@@ -1,0 +1,466 @@
+#!/usr/bin/env python3
+"""Holds the project's Markdown pages to its files, as CONTRIBUTING.md ("The
+pages' blocks") describes.
+
+    docs_test.py check [PAGE...]          excerpts, outputs, diagrams, figures, links,
+                                          quoted compiler errors
+    docs_test.py console BUILD [PAGE...]  console blocks, on the programs of BUILD
+    docs_test.py runs [PAGE...]           sh blocks marked <!-- runs -->
+
+A PAGE is a path from the root of the tree; without one, every Markdown file of
+the project (cmake/project_files.cmake, run with $CMAKE or cmake). Each failure
+is printed as PAGE:LINE: and the run goes on; it exits with 1 after any, and
+when it found nothing to check.
+"""
+import os
+import posixpath
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+GOLDEN = "tests/golden/demo_output.txt"
+DIAGNOSTICS = "tests/does_not_compile/diagnostics.txt"
+NAME = "[A-Za-z_][A-Za-z_0-9]*"
+MARK = re.compile(r"<!-- (?:(excerpt of|output of|draws|needs) (.+)|(runs)) -->")
+# The kinds of block that each mark may stand before.
+MARKS = {"excerpt of": ("cpp", "cmake", "text", "sh"), "output of": ("text",),
+         "draws": ("mermaid",), "needs": ("console",), "runs": ("sh",)}
+LINK = re.compile(r'\]\(([^) ]+)(?: "[^"]*")?\)')
+# What is left of a line once its links are read, and would be a link still.
+UNREAD_LINK = re.compile(r"\]\(|\]\[[^]]*\]|^ *\[[^]]+\]: |href=")
+
+
+class Block:
+    def __init__(self, line, kind, mark_text):
+        self.line, self.kind, self.mark_line, self.mark_text = line, kind, line - 1, mark_text
+        self.mark = self.argument = None
+        match = MARK.fullmatch(mark_text)
+        if match:
+            self.mark = match[1] or match[3]
+            self.argument = match[2]
+        self.body = []
+
+
+def project_files():
+    """The project's files, by the rule that every gate reads them by."""
+    cmake = os.environ.get("CMAKE", "cmake")
+    script = os.path.join(ROOT, "cmake", "project_files.cmake")
+    try:
+        done = subprocess.run([cmake, "-DROOT=" + ROOT, "-DKIND=all", "-P", script],
+                              capture_output=True, encoding="utf-8", check=False)
+    except OSError as error:
+        sys.exit(f"cannot list the project's files with {cmake}: {error}")
+    if done.returncode != 0:
+        sys.exit(f"cannot list the project's files:\n{done.stdout}{done.stderr}")
+    return set(filter(None, done.stdout.split("\n")))
+
+
+class Checker:
+    def __init__(self, mode):
+        self.mode = mode
+        self.failures = self.checked = 0
+        self.files, self.anchors = project_files(), {}
+        # A link may name a folder that holds a file of the project, the root too.
+        self.folders = {"."}
+        for name in self.files:
+            while "/" in name:
+                name = name.rsplit("/", 1)[0]
+                self.folders.add(name)
+
+    def fail(self, page, line, what):
+        self.failures += 1
+        print(f"{page}:{line}: {what}" if line else f"{page}: {what}", flush=True)
+
+    def misread(self, page, line, what):
+        """A block or mark that the page may not hold: failed by the check alone, not
+        once more by each mode that runs blocks."""
+        if self.mode == "check":
+            self.fail(page, line, what)
+
+    def read(self, path):
+        with open(os.path.join(ROOT, path), encoding="utf-8") as file:
+            return file.read()
+
+    def project_text(self, page, line, path):
+        """The text of the project's file `path`, or None once the failure is told."""
+        if path not in self.files:
+            self.fail(page, line, f"{path} is not a file of the project (as git lists them)")
+            return None
+        try:
+            return self.read(path)
+        except (OSError, UnicodeError) as error:
+            self.fail(page, line, f"cannot read {path}: {error}")
+            return None
+
+    def read_page(self, page):
+        """The page's blocks and its prose, a line at a time (None where a block
+        stands, which ends a paragraph); fails what the rest would not see."""
+        blocks, prose, block, previous = [], [], None, ""
+        try:
+            text = self.read(page)
+        except (OSError, UnicodeError) as error:
+            self.fail(page, 0, f"cannot read the page: {error}")
+            return [], []
+        for number, line in enumerate(text.split("\n") + [""], 1):  # a mark on the last line too
+            if re.match(r"[ \t>*+-]+```", line):
+                self.misread(page, number, "a fence that does not start its line: "
+                             "this test reads only those, so it would not see the block")
+            if block:
+                if line == "```":
+                    if block.mark or not block.mark_text:  # an unknown mark is failed once
+                        blocks.append(block)
+                    block = None
+                else:
+                    block.body.append(line)
+            elif line.startswith("```"):
+                block = Block(number, line[3:].strip(), previous if previous.startswith("<!--") else "")
+                if block.mark_text and not block.mark:
+                    self.misread(page, block.mark_line, f"unknown mark before the block: {block.mark_text}")
+                prose.append((number, None))
+            else:
+                if re.match(r"[ \t>*+-]*~~~", line):
+                    self.misread(page, number, "a fence of ~~~: write fences with ```, the only ones read")
+                if MARK.fullmatch(previous):
+                    self.misread(page, number - 1, "this mark stands before no block: "
+                                 "it goes on the line right before the fence")
+                prose.append((number, line))
+            previous = line
+        if block:
+            self.misread(page, block.line, "this block is never closed")
+        return blocks, prose
+
+    def check_block(self, page, block):
+        """Fails a block that its kind and mark do not allow; true for one to check."""
+        if not "".join(block.body).strip():
+            self.misread(page, block.line, "an empty block shows nothing and is held to nothing")
+        elif block.kind not in MARKS["excerpt of"] + ("console", "mermaid"):
+            self.misread(page, block.line, (f"a block of kind `{block.kind}`" if block.kind else
+                                            "a block without a kind") + ": say cpp, cmake, console, sh, "
+                         "mermaid or text")
+        elif block.mark and block.kind not in MARKS[block.mark]:
+            self.misread(page, block.mark_line, f"<!-- {block.mark} --> marks a block of kind "
+                         + " or ".join(MARKS[block.mark]) + f", not {block.kind}")
+        elif not block.mark and block.kind in ("cpp", "cmake"):
+            self.misread(page, block.line, f"a {block.kind} block is an excerpt of a file the build reads: "
+                         "mark it <!-- excerpt of PATH --> (no code is compiled from a page)")
+        elif not block.mark and block.kind == "text":
+            self.misread(page, block.line, "a text block shows a file: mark it "
+                         "<!-- output of tests/golden/... --> or <!-- excerpt of PATH -->")
+        elif block.kind == "console" and not block.body[0].startswith("$ "):
+            self.misread(page, block.line + 1, "a console block starts with a command, a line that "
+                         "begins with `$ `")
+        elif block.mark == "runs" and not_line_by_line(block.body):
+            self.misread(page, block.line, not_line_by_line(block.body))
+        elif not block.mark and block.kind == "mermaid":
+            self.misread(page, block.line, "a diagram says which files it draws: "
+                         "mark it <!-- draws path/one.h path/two.cpp -->")
+        else:
+            return True
+        return False
+
+    def excerpt(self, page, block):
+        """The block, line for line, in its file from the start of a line;
+        otherwise names the first line that differs, where most lines match."""
+        text = self.project_text(page, block.mark_line, block.argument)
+        if text is None:
+            return
+        lines = text.split("\n")
+        body = block.body
+
+        def matching(start):
+            count = 0
+            while count < len(body) and lines[start + count:start + count + 1] == [body[count]]:
+                count += 1
+            return count
+
+        starts = [index for index, line in enumerate(lines) if line == body[0]]
+        if not starts:
+            self.fail(page, block.line + 1, f"this block is not, verbatim, in {block.argument}: "
+                      f"its first line is not there:\n{body[0]}")
+            return
+        count, start = max((matching(start), start) for start in starts)
+        if count < len(body):
+            there = lines[start + count] if start + count < len(lines) else "(its end)"
+            self.fail(page, block.line + 1 + count, f"this line of the block is not, verbatim, in "
+                      f"{block.argument}:\n{body[count]}\nwhere the file has:\n{there}")
+
+    def output(self, page, block):
+        """The block is the golden text, every line of it."""
+        if not block.argument.startswith("tests/golden/"):
+            self.fail(page, block.mark_line, f"an output is a golden text of tests/golden/, which the "
+                      f"tests hold to its program, not {block.argument}")
+            return
+        text = self.project_text(page, block.mark_line, block.argument)
+        if text is None:
+            return
+        golden = text.split("\n")
+        if golden[-1] == "":
+            golden.pop()
+        for index, (shown, there) in enumerate(zip(block.body + [None], golden + [None])):
+            if shown != there:
+                self.fail(page, block.line + 1 + index, f"this line is not {block.argument}'s line "
+                          f"{index + 1}:\n{'(the block ends)' if shown is None else shown}\n"
+                          f"where the file has:\n{'(its end)' if there is None else there}")
+                return
+
+    def diagram(self, page, block):
+        """Every name the diagram gives (classes, members and types; a sequence's
+        objects, and the names beside code's punctuation in its messages) is a
+        word of the files it draws; notes and the labels of arrows are prose."""
+        words = set()
+        for path in block.argument.split():
+            text = self.project_text(page, block.mark_line, path)
+            if text is None:
+                return
+            words.update(re.findall(NAME, text))
+        participants, ends, names = set(), [], []
+        for number, text in enumerate(block.body, block.line + 1):
+            text = re.sub(r"<<[^>]*>>", "", text.strip())  # stereotypes: <<interface>>
+            if not text or re.match(r"(classDiagram|sequenceDiagram|Note |note |%%|})", text):
+                continue
+            participant = re.fullmatch(rf"participant +({NAME})(?: +as +(.*))?", text)
+            message = re.fullmatch(rf"({NAME}) *-[->x)]+[+-]? *({NAME}) *: *(.*)", text)
+            relation = re.match(rf'({NAME}) +("[^"]*" +)?[-.<|>o*]+ +("[^"]*" +)?({NAME})', text)
+            if participant:
+                participants.add(participant[1])
+                found = re.findall(NAME, participant[2]) if participant[2] else [participant[1]]
+            elif message:
+                ends += [(number, message[1]), (number, message[2])]
+                found = [re.sub("[^A-Za-z_0-9]", "", name)
+                         for name in re.findall(rf"{NAME}\(|[(&*>]{NAME}", message[3])]
+            elif relation:
+                found = [relation[1], relation[4]]  # its label and counts are prose
+            else:
+                found = re.findall(NAME, re.sub(r"^class +|\{$", "", text))
+            names += [(number, name) for name in found]
+        if not names:
+            self.fail(page, block.line, "this diagram names nothing that this test can read")
+        told = set()
+        for number, end in ends:
+            if end not in participants and end not in told:
+                told.add(end)
+                self.fail(page, number, f"the diagram sends a message to or from `{end}`, "
+                          "which it declares as no participant")
+        for number, name in names:
+            if name not in words and name not in told:
+                told.add(name)
+                self.fail(page, number, f"the diagram names `{name}`, which is not a word of "
+                          f"{block.argument}")
+
+    def figures(self, page, prose):
+        """Read a paragraph at a time, so that one split over two lines is read
+        whole: "N lines (M bytes" is the golden text's."""
+        try:
+            with open(os.path.join(ROOT, GOLDEN), "rb") as file:
+                golden = file.read()
+        except OSError as error:
+            self.fail(page, 0, f"cannot read {GOLDEN}: {error}")
+            return
+        ends = golden.count(b"\n")
+        said = f"{ends} lines ({len(golden)} bytes"
+        paragraph, start = "", 0
+        for number, line in prose + [(0, None)]:
+            if line is None or re.match(r"\s*($|[|#<])", line):
+                for figure in re.finditer(r"\d+ lines \(\d+ bytes", re.sub(r"\s+", " ", paragraph)):
+                    self.checked += 1
+                    if figure[0] != said:
+                        self.fail(page, start, f"the text is said to be {figure[0]}), "
+                                  f"but {GOLDEN} holds {said})")
+                paragraph = ""
+            else:
+                start = start if paragraph else number
+                paragraph += " " + line
+
+    def diagnostics(self):
+        """The compile-fail cases' words, as the compiler tests hold them: (line,
+        case, GCC's, Clang's) for each."""
+        text = self.project_text(DIAGNOSTICS, 0, DIAGNOSTICS) or ""
+        return [(number, *line.split("|")) for number, line in enumerate(text.split("\n"), 1)
+                if line and not line.startswith("#")]
+
+    def quotes(self, page, words):
+        """Every compiler error the page quotes, between backticks (a line break
+        and its indent read as one space), is one that a compile-fail case is
+        held to; returns the words it quotes."""
+        quoted = set()
+        text = self.read(page)
+        for quote in re.finditer(r"`(error: [^`]*)`", text):
+            self.checked += 1
+            said = re.sub(r"[ \t]*\n[ \t]*", " ", quote[1])
+            quoted.add(said)
+            if said not in words:
+                self.fail(page, text.count("\n", 0, quote.start()) + 1, f"`{said}` is no compiler's words "
+                          f"for a case of {DIAGNOSTICS}, which the compile-fail tests hold")
+        return quoted
+
+    def headings(self, path):
+        """The anchors of a Markdown file's headings, as GitHub makes them (a
+        second heading of the same words gets -1 after them, a third -2)."""
+        if path not in self.anchors:
+            anchors, seen, fenced = self.anchors.setdefault(path, set()), {}, False
+            try:
+                lines = self.read(path).split("\n")
+            except (OSError, UnicodeError):
+                lines = []
+            for line in lines:
+                fenced ^= line.startswith(("```", "~~~"))
+                heading = re.match(r"#+ +(.*)$", line)
+                if heading and not fenced:
+                    anchor = re.sub(r"[^a-z0-9 _-]", "", heading[1].lower()).replace(" ", "-")
+                    count = seen[anchor] = seen.get(anchor, -1) + 1
+                    anchors.add(f"{anchor}-{count}" if count else anchor)
+        return self.anchors[path]
+
+    def links(self, page, prose):
+        """Every link names a file or folder of the project, and a heading of it."""
+        folder = posixpath.dirname(page)
+        for number, line in prose:
+            if line is None:
+                continue
+            line = re.sub(r"`[^`]*`", "", line)  # code spans are text
+            if UNREAD_LINK.search(LINK.sub("", line)):
+                self.fail(page, number, f"a link this test cannot read (write it as [text](target)):\n{line}")
+            for link in LINK.finditer(line):
+                self.checked += 1
+                target = link[1]
+                if re.match("[a-z]+:", target):
+                    continue  # another site
+                path, _, anchor = target.partition("#")
+                named = posixpath.normpath(posixpath.join(folder, path)) if path else page
+                # The known-bad inputs are the project's too, though no gate reads them.
+                known_bad = "/known_bad/" in f"/{named}/" and os.path.exists(os.path.join(ROOT, named))
+                if named not in self.files and named not in self.folders and not known_bad:
+                    self.fail(page, number, f"the link to {target} names no file or folder of the project")
+                elif anchor and anchor not in self.headings(named):
+                    self.fail(page, number, f"{target}: no heading there has that anchor")
+
+    def console(self, page, block, tree):
+        """Each `$ ` line runs in sh, standard error joined to its output, which
+        must be the lines below it, up to the next `$ ` line."""
+        if block.mark == "needs" and not os.path.exists(os.path.join(tree, block.argument)):
+            print(f"{page}:{block.line}: not run, since {block.argument} is not here")
+            return
+        commands = []
+        for number, line in enumerate(block.body, block.line + 1):
+            if line.startswith("$ "):
+                commands.append((number, line[2:], []))
+            else:
+                commands[-1][2].append(line + "\n")
+        for number, command, lines in commands:
+            self.checked += 1
+            shown = "".join(lines)
+            done = subprocess.run(["sh", "-c", "exec 2>&1\n" + command], cwd=tree, stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.PIPE, check=False)
+            printed = done.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
+            if done.returncode != 0:
+                self.fail(page, number, f"`{command}` ended with {done.returncode}, not 0; "
+                          f"it printed:\n{printed}")
+            elif printed != shown:
+                self.fail(page, number, f"`{command}` printed:\n{printed}\n"
+                          f"instead of what the page shows:\n{shown}")
+
+    def runs(self, page, block, tree, home):
+        """The block runs under set -e, each line's status checked after it, so
+        that it stops at the first command that fails, one in a && chain too."""
+        self.checked += 1
+        check = '\nstatus=$?; [ "$status" = 0 ] || exit "$status"\n'
+        done = subprocess.run(["sh", "-c", "set -e\n" + check.join(block.body) + check], cwd=tree,
+                              env=dict(os.environ, HOME=home), stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, check=False)
+        if done.returncode != 0:
+            printed = done.stdout.decode("utf-8", "replace")
+            self.fail(page, block.line, f"this block ended with {done.returncode}, not 0:\n"
+                      + "\n".join(block.body) + f"\nit printed:\n{printed}")
+        else:
+            print(f"{page}:{block.line}: ran, and exited with 0", flush=True)
+
+
+def not_line_by_line(lines):
+    """Why a block that runs cannot be checked a line at a time, if it cannot:
+    each line must be a whole command list, since the check is spliced in after
+    it, and a pipe's status is only its last command's."""
+    unquoted = re.sub(r"'[^'\n]*'|\"[^\"\n]*\"", "QUOTED", "\n".join(lines))
+    if re.search(r"(\\|&&|\|\|?)[ \t]*(#.*)?$", unquoted, re.MULTILINE):
+        return "a block that runs is read line by line: no line may continue on the next (\\, &&, ||, |)"
+    if re.search("['\"]|<<", unquoted):
+        return "a block that runs is read line by line: no string or here-document may span lines"
+    if re.search(r"[^|]\|[^|]", "\n" + unquoted):
+        return "a block that runs has no pipe: only the last command of a pipe gives the status checked"
+    return None
+
+
+def copy_of_tree(checker, scratch):
+    """The project's files, copied where the commands may build."""
+    tree = os.path.join(scratch, "tree")
+    for name in sorted(checker.files):
+        os.makedirs(os.path.dirname(os.path.join(tree, name)), exist_ok=True)
+        shutil.copy2(os.path.join(ROOT, name), os.path.join(tree, name), follow_symlinks=False)
+    return tree
+
+
+def main(arguments):
+    if not arguments or arguments[0] not in ("check", "console", "runs") or (
+            arguments[0] == "console" and len(arguments) < 2):
+        sys.exit(__doc__)
+    mode, pages = arguments[0], arguments[1:]
+    checker = Checker(mode)
+    with tempfile.TemporaryDirectory() as scratch:
+        if mode == "console":
+            build, pages = os.path.abspath(pages[0]), pages[1:]
+            if not os.path.isdir(build):
+                sys.exit(f"no build folder {build}, whose programs the console blocks run")
+            tree = copy_of_tree(checker, scratch)
+            os.makedirs(os.path.join(tree, "build"))
+            os.symlink(build, os.path.join(tree, "build", "default"))
+        elif mode == "runs":
+            # A clone, as the reader's is: the build lists the project's files with git.
+            tree = copy_of_tree(checker, scratch)
+            subprocess.run(["git", "init", "-q", tree], check=True)
+            home = os.path.join(scratch, "home")
+            os.makedirs(home)
+        every_page = not pages
+        if every_page:
+            pages = sorted(name for name in checker.files if name.endswith(".md"))
+        cases = checker.diagnostics() if mode == "check" else []
+        words, quoted = {said for case in cases for said in case[2:]}, set()
+        for page in pages:
+            page = os.path.relpath(os.path.join(ROOT, page), ROOT).replace(os.sep, "/")
+            checked_before, failures_before = checker.checked, checker.failures
+            blocks, prose = checker.read_page(page)
+            for block in blocks:
+                if not checker.check_block(page, block):
+                    continue
+                if mode == "check" and block.mark in ("excerpt of", "output of", "draws", "runs"):
+                    checker.checked += 1
+                    if block.mark == "excerpt of":
+                        checker.excerpt(page, block)
+                    elif block.mark == "output of":
+                        checker.output(page, block)
+                    elif block.mark == "draws":
+                        checker.diagram(page, block)
+                elif mode == "console" and block.kind == "console":
+                    checker.console(page, block, tree)
+                elif mode == "runs" and block.mark == "runs":
+                    checker.runs(page, block, tree, home)
+            if mode == "check" and prose:
+                checker.figures(page, prose)
+                checker.links(page, prose)
+                quoted |= checker.quotes(page, words)
+                if (checker.checked, checker.failures) == (checked_before, failures_before):
+                    checker.fail(page, 0, "found nothing to check: a test that reads nothing cannot fail")
+    for number, case, gcc, *_ in cases:
+        if every_page and gcc not in quoted:
+            checker.fail(DIAGNOSTICS, number, f"no page quotes GCC's words for {case}, `{gcc}`")
+    if checker.failures:
+        sys.exit(f"{checker.failures} failures, above")
+    if checker.checked == 0:
+        sys.exit(f"found nothing to check in {mode} mode")
+    print(f"{len(pages)} pages: {checker.checked} blocks, commands, figures and links checked "
+          f"in {mode} mode, all as the pages show them")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
