@@ -3,15 +3,23 @@
 // tools report it, rather than with an exit status that says all went well.
 #pragma once
 
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#ifdef _WIN32
+#include <array>
+#endif
+
+// Far longer than a program's name: a longer one is cut, so that the line stays
+// shorter than any C library's stdio buffer (BUFSIZ is 512 on Windows) and
+// leaves in one write.
+constexpr int reportedNameLength = 256;
 
 // Flushes std::cout. Returns 0 if every write to it succeeded; otherwise writes
-// "<program>: write error: <reason>" to stderr and returns 1.
-inline int flushOrReport(const char* program)
+// "<program>: write error: <reason>" to `report` (stderr, but for the tests)
+// and returns 1.
+inline int flushOrReport(const char* program, std::FILE* report = stderr)
 {
     if (std::cout) {
         // Cleared first, so that a failure that sets no errno is not blamed on
@@ -33,9 +41,10 @@ inline int flushOrReport(const char* program)
 #else
     const char* const said = std::strerror(reason);
 #endif
-    // stderr is unbuffered, so the C library makes the whole line one write,
-    // which no other output can split.
+    // stderr is unbuffered: the C library writes the line, shorter than its
+    // buffer, in one write, which no other output can split.
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the one call that formats the line
-    std::fprintf(stderr, "%s: write error%s%s\n", program, reason == 0 ? "" : ": ", reason == 0 ? "" : said);
+    std::fprintf(report, "%.*s: write error%s%s\n", reportedNameLength, program, reason == 0 ? "" : ": ",
+                 reason == 0 ? "" : said);
     return 1;
 }

@@ -1,7 +1,6 @@
 // The failure line, also where no run of the demo can reach it: a write that
-// set no errno, and a program name longer than any line buffer of the C
-// library's. Runs on every platform, Windows' strerror_s under Wine included;
-// the surroundings test makes real writes fail, where POSIX spawning is.
+// set no errno, and a program name too long for one line. Runs on every platform, Windows' strerror_s under
+// Wine included; the surroundings test makes real writes fail, where POSIX spawning is.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -21,16 +20,25 @@ struct failedRun {
     std::string err;
 };
 
-// The report goes to the C library's stderr, which GoogleTest captures at its
-// file descriptor, on every platform.
+// The report goes to a file of the test's own, read back whole.
 failedRun reportAfterFailure(const std::string& program, int reason)
 {
-    testing::internal::CaptureStderr();
+    std::FILE* const report = std::tmpfile();
+    if (report == nullptr) {
+        ADD_FAILURE() << "no temporary file for the report";
+        return {};
+    }
     std::cout.setstate(std::ios::badbit);
     errno = reason;
-    const int status = flushOrReport(program.c_str());
+    const int status = flushOrReport(program.c_str(), report);
     std::cout.clear();
-    return {status, testing::internal::GetCapturedStderr()};
+    std::rewind(report);
+    std::string written;
+    for (int c = std::fgetc(report); c != EOF; c = std::fgetc(report)) {
+        written.push_back(static_cast<char>(c));
+    }
+    std::fclose(report);
+    return {status, written};
 }
 
 struct failure {
@@ -42,7 +50,8 @@ struct failure {
 
 void PrintTo(const failure& f, std::ostream* os) { *os << f.name; }
 
-const std::string longerThanABuffer(std::size_t{2} * BUFSIZ, 'n');
+const std::string tooLongAName(std::size_t{2} * BUFSIZ, 'n');
+const std::string nameAsCut(static_cast<std::size_t>(reportedNameLength), 'n');
 
 class FailureLine : public testing::TestWithParam<failure> {};
 
@@ -60,8 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(failure{"ReasonInTheSystemsWords", "commands-demo", ENOSPC,
                             "commands-demo: write error: No space left on device\n"},
                     failure{"NoErrnoNoReason", "commands-demo", 0, "commands-demo: write error\n"},
-                    failure{"LongNameWrittenWhole", longerThanABuffer, ENOSPC,
-                            longerThanABuffer + ": write error: No space left on device\n"}),
+                    failure{"LongNameCut", tooLongAName, ENOSPC,
+                            nameAsCut + ": write error: No space left on device\n"}),
     [](const testing::TestParamInfo<failure>& tested) { return std::string{tested.param.name}; });
 
 } // namespace
