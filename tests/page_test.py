@@ -275,6 +275,18 @@ def check_nothing_from_elsewhere(driver, page):
         fail(f"the page loaded what is not beside it: {foreign}")
 
 
+def check_readme(readme, shown_as):
+    """The README builds the page with the wasm workflow and opens it where that build puts it."""
+    try:
+        text = readme.read_text(encoding="utf-8")
+    except OSError as error:
+        fail(f"cannot read {readme}: {error.strerror}")
+        return
+    for said in ("\ncmake --workflow --preset wasm\n", f"`{shown_as}`"):
+        if said not in text:
+            fail(f"{readme} does not say {said.strip()!r}, how this page is built and where it is opened")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--page", type=pathlib.Path, required=True, help="the page's index.html")
@@ -283,6 +295,8 @@ def main():
     parser.add_argument("--screenshot", type=pathlib.Path, required=True, help="the PNG to write")
     parser.add_argument("--golden", action="append", required=True, metavar="PROGRAM=FILE",
                         help="a program the page runs and its golden text")
+    parser.add_argument("--readme", type=pathlib.Path, help="a page that says how to build and open this one")
+    parser.add_argument("--shown-as", help="the path by which --readme names this page")
     args = parser.parse_args()
     goldens = {}
     for pair in args.golden:
@@ -296,6 +310,9 @@ def main():
         if needed not in goldens:
             print(f"{sys.argv[0]}: no --golden {needed}=..., which the sequence holds the page to", file=sys.stderr)
             return 1
+
+    if args.readme:
+        check_readme(args.readme, args.shown_as)
 
     profile = tempfile.mkdtemp(prefix="page-test-profile-")
     driver = None
