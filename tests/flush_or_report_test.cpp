@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "demo/flush_or_report.h"
@@ -21,23 +22,27 @@ struct failedRun {
 };
 
 // The report goes to a file of the test's own, read back whole.
+struct closeFile {
+    // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the deleter is what owns the file
+    void operator()(std::FILE* file) const noexcept { std::fclose(file); }
+};
+
 failedRun reportAfterFailure(const std::string& program, int reason)
 {
-    std::FILE* const report = std::tmpfile();
+    const std::unique_ptr<std::FILE, closeFile> report{std::tmpfile()};
     if (report == nullptr) {
         ADD_FAILURE() << "no temporary file for the report";
         return {};
     }
     std::cout.setstate(std::ios::badbit);
     errno = reason;
-    const int status = flushOrReport(program.c_str(), report);
+    const int status = flushOrReport(program.c_str(), report.get());
     std::cout.clear();
-    std::rewind(report);
+    std::rewind(report.get());
     std::string written;
-    for (int c = std::fgetc(report); c != EOF; c = std::fgetc(report)) {
+    for (int c = std::fgetc(report.get()); c != EOF; c = std::fgetc(report.get())) {
         written.push_back(static_cast<char>(c));
     }
-    std::fclose(report);
     return {status, written};
 }
 
