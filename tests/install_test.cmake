@@ -43,8 +43,9 @@ function(installed_files var)
     set(${var} "${files}" PARENT_SCOPE)
 endfunction()
 
-# The development component is the whole install but the program and its
-# licence; plain cmake --install installs every component.
+# What each component installs: the development component is the whole
+# install but the program and its licence, the demo component those two;
+# plain cmake --install installs every component.
 set(development include/commands/command.h include/commands/invoker.h
     share/cmake/commands/commands-config-version.cmake share/cmake/commands/commands-config.cmake
     share/cmake/commands/commands-extra.cmake share/cmake/commands/commands-targets.cmake
@@ -52,7 +53,7 @@ set(development include/commands/command.h include/commands/invoker.h
 set(demo bin/commands-demo${SUFFIX} share/doc/commands-demo/LICENSE)
 set(all ${development} ${demo})
 list(SORT all)
-foreach(component IN ITEMS Development all)
+foreach(component IN ITEMS Development Demo all)
     file(REMOVE_RECURSE "${prefix}")
     string(TOLOWER "${component}" listing)
     set(expected ${${listing}})
