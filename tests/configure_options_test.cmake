@@ -68,7 +68,7 @@ expect_tests(build-testing-off none -DBUILD_TESTING=OFF)
 expect_tests(build-testing-off-commands-tests-on some -DBUILD_TESTING=OFF -DCOMMANDS_TESTS=ON)
 expect_tests_on_reconfigure(build-testing-off-later none FIRST THEN -DBUILD_TESTING=OFF)
 expect_tests_on_reconfigure(build-testing-on-later some FIRST -DBUILD_TESTING=OFF THEN -DBUILD_TESTING=ON)
-expect_refusal(absolute-includedir "pass -DCMAKE_INSTALL_INCLUDEDIR=<include>"
+expect_refusal(absolute-includedir "pass -DCMAKE_INSTALL_INCLUDEDIR=include "
     "-DCMAKE_INSTALL_PREFIX=${SCRATCH}/prefix" "-DCMAKE_INSTALL_INCLUDEDIR=${SCRATCH}/prefix/include")
 expect_refusal(absolute-datadir "pass -DCMAKE_INSTALL_DATADIR=<a path relative to CMAKE_INSTALL_PREFIX>"
     "-DCMAKE_INSTALL_PREFIX=${SCRATCH}/prefix" "-DCMAKE_INSTALL_DATADIR=${SCRATCH}/elsewhere/share")
