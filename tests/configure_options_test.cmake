@@ -1,7 +1,8 @@
 # Configures the tree SOURCE afresh with what package builds pass, one case a
 # folder of SCRATCH, and holds each to its answer: CTest's BUILD_TESTING=OFF
 # registers no test and is not reported as unused, unless COMMANDS_TESTS=ON
-# is given too; an absolute include or data folder, which the installed package
+# is given too, and counts when it is changed on a later configure of the same
+# folder; an absolute include or data folder, which the installed package
 # could not find from its own folder, stops the configure saying what to pass.
 # Usage: cmake -DSOURCE=... -DSCRATCH=... -DGENERATOR=... -DMAKE_PROGRAM=... -P configure_options_test.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -41,6 +42,18 @@ function(expect_tests name count)
     message(STATUS "${name}: ${total} tests registered")
 endfunction()
 
+# The case NAME, configured first with the options after FIRST (maybe none),
+# then again in the same folder with those after THEN, lists as many tests as
+# COUNT says.
+function(expect_tests_on_reconfigure name count)
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "FIRST;THEN")
+    configure(${name} ${arg_FIRST})
+    if(NOT status STREQUAL "0")
+        message(FATAL_ERROR "${name}: the first configure failed (${status}):\n${out}")
+    endif()
+    expect_tests(${name} ${count} ${arg_THEN})
+endfunction()
+
 # The case NAME stops the configure with REASON.
 function(expect_refusal name reason)
     configure(${name} ${ARGN})
@@ -53,7 +66,9 @@ endfunction()
 
 expect_tests(build-testing-off none -DBUILD_TESTING=OFF)
 expect_tests(build-testing-off-commands-tests-on some -DBUILD_TESTING=OFF -DCOMMANDS_TESTS=ON)
-expect_refusal(absolute-includedir "pass -DCMAKE_INSTALL_INCLUDEDIR=<include>"
+expect_tests_on_reconfigure(build-testing-off-later none FIRST THEN -DBUILD_TESTING=OFF)
+expect_tests_on_reconfigure(build-testing-on-later some FIRST -DBUILD_TESTING=OFF THEN -DBUILD_TESTING=ON)
+expect_refusal(absolute-includedir "pass -DCMAKE_INSTALL_INCLUDEDIR=include "
     "-DCMAKE_INSTALL_PREFIX=${SCRATCH}/prefix" "-DCMAKE_INSTALL_INCLUDEDIR=${SCRATCH}/prefix/include")
 expect_refusal(absolute-datadir "pass -DCMAKE_INSTALL_DATADIR=<a path relative to CMAKE_INSTALL_PREFIX>"
     "-DCMAKE_INSTALL_PREFIX=${SCRATCH}/prefix" "-DCMAKE_INSTALL_DATADIR=${SCRATCH}/elsewhere/share")

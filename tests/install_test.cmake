@@ -43,18 +43,22 @@ function(installed_files var)
     set(${var} "${files}" PARENT_SCOPE)
 endfunction()
 
-# The development component is the whole install but the program; plain
-# cmake --install installs every component.
+# What each component installs: the development component is the whole
+# install but the program and its licence, the demo component those two;
+# plain cmake --install installs every component.
 set(development include/commands/command.h include/commands/invoker.h
     share/cmake/commands/commands-config-version.cmake share/cmake/commands/commands-config.cmake
     share/cmake/commands/commands-extra.cmake share/cmake/commands/commands-targets.cmake
     share/doc/commands/LICENSE share/pkgconfig/commands.pc)
-foreach(component IN ITEMS Development all)
+set(demo bin/commands-demo${SUFFIX} share/doc/commands-demo/LICENSE)
+set(all ${development} ${demo})
+list(SORT all)
+foreach(component IN ITEMS Development Demo all)
     file(REMOVE_RECURSE "${prefix}")
-    set(expected ${development})
+    string(TOLOWER "${component}" listing)
+    set(expected ${${listing}})
     set(component_option --component ${component})
     if(component STREQUAL "all")
-        set(expected bin/commands-demo${SUFFIX} ${development})
         set(component_option "")
     endif()
     run("${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${prefix}" ${config_option} ${component_option})
@@ -63,12 +67,15 @@ foreach(component IN ITEMS Development all)
         message(FATAL_ERROR "cmake --install, component ${component}, made\n  ${installed}\ninstead of\n  ${expected}")
     endif()
 endforeach()
-# The licence goes with every copy: the file, and its name in each header.
+# The licence goes with every copy: the file, once for each component, and its
+# name in each header.
 file(READ "${CMAKE_CURRENT_LIST_DIR}/../LICENSE" licence)
-file(READ "${prefix}/share/doc/commands/LICENSE" installed_licence)
-if(NOT installed_licence STREQUAL licence)
-    message(FATAL_ERROR "the installed share/doc/commands/LICENSE is not the tree's LICENSE")
-endif()
+foreach(copy IN ITEMS share/doc/commands/LICENSE share/doc/commands-demo/LICENSE)
+    file(READ "${prefix}/${copy}" installed_licence)
+    if(NOT installed_licence STREQUAL licence)
+        message(FATAL_ERROR "the installed ${copy} is not the tree's LICENSE")
+    endif()
+endforeach()
 foreach(header IN ITEMS command.h invoker.h)
     file(STRINGS "${prefix}/include/commands/${header}" first LIMIT_COUNT 1)
     if(NOT first STREQUAL "// SPDX-License-Identifier: MIT")

@@ -23,9 +23,11 @@ separate_arguments(linker_flags UNIX_COMMAND "${linker_flags}")
 # Builds and runs the program against the package installed in PREFIX.
 function(build_and_run prefix)
     # pkgconf prints nothing for a path with a quote, and drops a backslash: for
-    # such a prefix the README's route is the include option by hand.
+    # such a prefix the README's route is the include option by hand, and
+    # commands.pc is read here instead.
     if(prefix MATCHES "['\"\\\\]")
         message(STATUS "pkg-config cannot carry the path ${prefix}: built with -I<prefix>/include, as the README says")
+        pc_cflags_by_hand("${prefix}")
         build_with("${prefix}" "-I${prefix}/include")
         return()
     endif()
@@ -43,6 +45,34 @@ function(build_and_run prefix)
         message(FATAL_ERROR "pkg-config --cflags commands gives\n  ${cflags}\ninstead of\n  ${expected}")
     endif()
     build_with("${prefix}" ${cflags})
+endfunction()
+
+# For a prefix that pkg-config cannot carry, commands.pc is still read: its
+# Cflags, with its variables put in by hand as pkg-config would, must name the
+# prefix's include folder.
+function(pc_cflags_by_hand prefix)
+    set(pc_dir "${prefix}/share/pkgconfig")
+    file(READ "${pc_dir}/commands.pc" pc)
+    foreach(key IN ITEMS prefix includedir Cflags)
+        if(NOT pc MATCHES "(^|\n)${key}[=:] *([^\n]*)")
+            message(FATAL_ERROR "${pc_dir}/commands.pc has no ${key} line:\n${pc}")
+        endif()
+        set(pc_${key} "${CMAKE_MATCH_2}")
+    endforeach()
+    string(REPLACE "\${pcfiledir}" "${pc_dir}" pc_prefix "${pc_prefix}")
+    string(REPLACE "\${prefix}" "${pc_prefix}" pc_includedir "${pc_includedir}")
+    string(REPLACE "\${includedir}" "${pc_includedir}" pc_Cflags "${pc_Cflags}")
+    set(include_dir "${prefix}/include")
+    cmake_path(NORMAL_PATH include_dir)
+    set(got "${pc_Cflags}")
+    if(got MATCHES "^-I(.*)$")
+        set(got "${CMAKE_MATCH_1}")
+        cmake_path(NORMAL_PATH got)
+    endif()
+    if(NOT got STREQUAL include_dir)
+        message(FATAL_ERROR "${pc_dir}/commands.pc's Cflags read as\n  ${pc_Cflags}\nwhich is not -I and the "
+                            "prefix's include folder\n  ${include_dir}\n(the file:\n${pc})")
+    endif()
 endfunction()
 
 # Builds the program with the include option CFLAGS and runs it.
