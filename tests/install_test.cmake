@@ -1,21 +1,30 @@
-# Installs the build BUILD into a scratch prefix, then configures, builds and
-# runs the example project EXAMPLE against that prefix alone, as a project of
-# one's own would: find_package(commands) and commands::commands. The example
-# must print exactly the text of GOLDEN and exit with 0. Its program is PROGRAM
-# (third-command unless said). Tests that run this script on the same BUILD must
-# not run at once: cmake --install writes its manifest into BUILD.
+# With MODE=install, installs the build BUILD into its scratch prefix, each
+# component and then the whole, and holds what it installs; cmake --install
+# writes its manifest into BUILD, so no other install of BUILD may run at once.
+# With MODE=example, configures, builds and runs the example project EXAMPLE
+# against that prefix alone, as a project of one's own would:
+# find_package(commands) and commands::commands. The example must print exactly
+# the text of GOLDEN and exit with 0. Its program is PROGRAM (third-command
+# unless said). The examples only read the prefix, so they run side by side.
 # The example is built with BUILD's compiler, flags (read from the cache in
 # CACHE_DIR, the top of the build, which is BUILD unless this tree was taken
 # from source into another project) and toolchain.
-# Usage: cmake -DBUILD=... -DCACHE_DIR=... -DCONFIG=... -DEXAMPLE=... [-DPROGRAM=...] -DGOLDEN=... -DGENERATOR=...
+# Usage: cmake -DMODE=install|example -DBUILD=... -DCACHE_DIR=... -DCONFIG=... -DEXAMPLE=... [-DPROGRAM=...] -DGOLDEN=... -DGENERATOR=...
 #              -DCXX=... [-DTOOLCHAIN=...] [-DLAUNCHER=...] [-DSUFFIX=.exe] -P install_test.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT PROGRAM)
     set(PROGRAM third-command)
 endif()
-set(scratch "${BUILD}/install-test/${PROGRAM}")
-set(prefix "${scratch}/prefix")
+set(prefix "${BUILD}/install-test/prefix")
+if(MODE STREQUAL "install")
+    set(scratch "${BUILD}/install-test/install")
+elseif(MODE STREQUAL "example")
+    set(scratch "${BUILD}/install-test/${PROGRAM}")
+else()
+    message(FATAL_ERROR "install_test.cmake: MODE install or example, not '${MODE}'")
+endif()
 file(REMOVE_RECURSE "${scratch}")
+file(MAKE_DIRECTORY "${scratch}")
 
 include("${CMAKE_CURRENT_LIST_DIR}/run_step.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/cache_value.cmake")
@@ -43,6 +52,7 @@ function(installed_files var)
     set(${var} "${files}" PARENT_SCOPE)
 endfunction()
 
+if(MODE STREQUAL "install")
 # What each component installs: the development component is the whole
 # install but the program and its licence, the demo component those two;
 # plain cmake --install installs every component.
@@ -85,6 +95,9 @@ endforeach()
 # find_package's other requests (a version, a component) are answered too.
 run("${CMAKE_COMMAND}" -S "${CMAKE_CURRENT_LIST_DIR}/find_package" -B "${scratch}/find-package" -G "${GENERATOR}"
     -DFROM=installed "-DCMAKE_PREFIX_PATH=${prefix}")
+message(STATUS "each component installed what it should, and the whole install is in ${prefix}")
+return()
+endif()
 
 # A cross toolchain searches for packages only below its target's root
 # (CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY), so there the package is named by
