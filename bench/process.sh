@@ -75,7 +75,7 @@ allocations() {
 }
 writes() {
     local counted count status
-    counted=$(tests/count_writes.sh 1 "$1" "$scratch/out")
+    counted=$(testkit/count_writes.sh 1 "$1" "$scratch/out")
     count=${counted%%$'\n'*}
     status=${counted#*$'\n'}
     [[ $status == 0 ]] || { echo "$1 exited with $status" >&2; return 1; }
@@ -85,7 +85,7 @@ writes() {
 # With standard output on /dev/full, the one line that says so, in one write.
 failure_writes() {
     local counted count status name
-    counted=$(tests/count_writes.sh 2 "$1" "$scratch/err")
+    counted=$(testkit/count_writes.sh 2 "$1" "$scratch/err")
     count=${counted%%$'\n'*}
     status=${counted#*$'\n'}
     [[ $status == 1 ]] || { echo "$1 exited with $status, not 1, when its output failed" >&2; return 1; }

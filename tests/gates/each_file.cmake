@@ -5,7 +5,7 @@
 # FIX (when given) says what puts it right.
 # Usage: cmake -DROOT=<tree> -DKIND=<kind> [-DFIX=<advice>] -P each_file.cmake -- <command> [<arg>...]
 cmake_minimum_required(VERSION 3.25)
-include("${CMAKE_CURRENT_LIST_DIR}/../cmake/project_files.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/project_files.cmake")
 
 set(command "")
 set(after_dashes OFF)

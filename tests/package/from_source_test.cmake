@@ -18,7 +18,7 @@
 #              -DCXX=... -DCONFIG=... [-DSUFFIX=.exe] [-DEVERY_OPTION=<route> -DCXX_FLAGS=... -DLINKER_FLAGS=...
 #              -DGTEST_SOURCE_DIR=... -DGTEST_FIND_MODE=...] -P from_source_test.cmake
 cmake_minimum_required(VERSION 3.25)
-include("${CMAKE_CURRENT_LIST_DIR}/run_step.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../../testkit/run_step.cmake")
 
 # The compile line of TARGET's one file in BUILD's compile_commands.json, with
 # the target's own object folder and the build folder written as placeholders,
@@ -133,6 +133,6 @@ foreach(route IN ITEMS FetchContent add_subdirectory)
                             "instead of its own program alone, ${prefix}/bin/consumer${SUFFIX}")
     endif()
     run("${CMAKE_COMMAND}" "-DPROGRAM=${prefix}/bin/consumer${SUFFIX}" "-DGOLDEN=${GOLDEN}"
-        -P "${CMAKE_CURRENT_LIST_DIR}/run_program.cmake")
+        -P "${CMAKE_CURRENT_LIST_DIR}/../../testkit/run_program.cmake")
     message(STATUS "by ${route}: the library alone, the consumer's own flags, its own install, the golden text")
 endforeach()

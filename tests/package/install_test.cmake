@@ -26,7 +26,7 @@ endif()
 file(REMOVE_RECURSE "${scratch}")
 file(MAKE_DIRECTORY "${scratch}")
 
-include("${CMAKE_CURRENT_LIST_DIR}/run_step.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../../testkit/run_step.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/cache_value.cmake")
 
 # Every file below the prefix, relative to it, sorted: read from the prefix
@@ -79,7 +79,7 @@ foreach(component IN ITEMS Development Demo all)
 endforeach()
 # The licence goes with every copy: the file, once for each component, and its
 # name in each header.
-file(READ "${CMAKE_CURRENT_LIST_DIR}/../LICENSE" licence)
+file(READ "${CMAKE_CURRENT_LIST_DIR}/../../LICENSE" licence)
 foreach(copy IN ITEMS share/doc/commands/LICENSE share/doc/commands-demo/LICENSE)
     file(READ "${prefix}/${copy}" installed_licence)
     if(NOT installed_licence STREQUAL licence)
@@ -148,7 +148,7 @@ function(build_example build)
     endif()
     # Not through run(), whose ARGN would split the emulator's command line.
     execute_process(COMMAND "${CMAKE_COMMAND}" "-DPROGRAM=${example}" "-DLAUNCHER=${LAUNCHER}" "-DGOLDEN=${GOLDEN}"
-                            -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/run_program.cmake"
+                            -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../testkit/run_program.cmake"
         RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
     if(NOT status STREQUAL "0")
         message(FATAL_ERROR "the example built in ${build} failed its run:\n${out}")

@@ -3,7 +3,7 @@
 pages' blocks") describes.
 
     docs_test.py check [PAGE...]          excerpts, outputs, diagrams, figures, links,
-                                          quoted compiler errors
+                                          quoted compiler errors, code names in prose
     docs_test.py console BUILD [PAGE...]  console blocks, on the programs of BUILD
     docs_test.py runs [PAGE...]           sh blocks marked <!-- runs -->
 
@@ -20,7 +20,7 @@ import subprocess
 import sys
 import tempfile
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 GOLDEN = "tests/golden/demo_output.txt"
 DIAGNOSTICS = "tests/does_not_compile/diagnostics.txt"
 NAME = "[A-Za-z_][A-Za-z_0-9]*"
@@ -31,6 +31,19 @@ MARKS = {"excerpt of": ("cpp", "cmake", "text", "sh"), "output of": ("text",),
 LINK = re.compile(r'\]\(([^) ]+)(?: "[^"]*")?\)')
 # What is left of a line once its links are read, and would be a link still.
 UNREAD_LINK = re.compile(r"\]\(|\]\[[^]]*\]|^ *\[[^]]+\]: |href=")
+# A code span of prose that names code: one name (`inv`, `invoker::add()`), or
+# an expression (`inv.add(&myGLcall)`); not a file's name, a command or an option.
+CODE_NAME = re.compile(rf"~?{NAME}(?:::~?{NAME})*(?:\(\))?")
+CODE_EXPRESSION = re.compile(r"[(.&{;]|->|::")
+NOT_CODE = re.compile(r"^error: |^\w+: |^[\w./-]+\.(?:cpp|h|py|sh|json|txt|cmake|md)$|(?:^|\s)-|/|\$ ")
+CPP_KEYWORDS = set("""auto bool break case catch char class const constexpr continue default delete do double
+    else enum explicit extern false final float for friend if inline int long mutable namespace new noexcept
+    nullptr operator override private protected public return short signed sizeof static static_cast struct
+    switch template this throw true try typedef typename union unsigned using virtual void volatile while
+    NDEBUG NULL LANG LC_ALL LC_MESSAGES""".split())  # and the C library's and POSIX's macros the pages name
+# The names of the other languages that the pages compare with, which no file
+# of the project holds.
+OTHER_LANGUAGES = {"Command", "GlobCall", "Runnable", "f"}
 
 
 class Block:
@@ -163,32 +176,34 @@ class Checker:
 
     def excerpt(self, page, block):
         """The block, line for line, in its file from the start of a line;
-        otherwise names the first line that differs, where most lines match."""
+        otherwise names every line that differs from the place in the file where
+        most of its lines stand, so that one run shows all that moved."""
         text = self.project_text(page, block.mark_line, block.argument)
         if text is None:
             return
         lines = text.split("\n")
         body = block.body
-
-        def matching(start):
-            count = 0
-            while count < len(body) and lines[start + count:start + count + 1] == [body[count]]:
-                count += 1
-            return count
-
-        starts = [index for index, line in enumerate(lines) if line == body[0]]
-        if not starts:
+        at = {}
+        for index, line in enumerate(lines):
+            at.setdefault(line, []).append(index)
+        # Each place the block could start, by how many of its lines stand there.
+        votes = {}
+        for offset, line in enumerate(body):
+            for index in at.get(line, []):
+                votes[index - offset] = votes.get(index - offset, 0) + 1
+        if body[0] not in at and not votes:
             self.fail(page, block.line + 1, f"this block is not, verbatim, in {block.argument}: "
                       f"its first line is not there:\n{body[0]}")
             return
-        count, start = max((matching(start), start) for start in starts)
-        if count < len(body):
-            there = lines[start + count] if start + count < len(lines) else "(its end)"
-            self.fail(page, block.line + 1 + count, f"this line of the block is not, verbatim, in "
-                      f"{block.argument}:\n{body[count]}\nwhere the file has:\n{there}")
+        start = max(votes, key=lambda start: (votes[start], -start))
+        for offset, line in enumerate(body):
+            there = lines[start + offset] if 0 <= start + offset < len(lines) else "(its end)"
+            if line != there:
+                self.fail(page, block.line + 1 + offset, f"this line of the block is not, verbatim, in "
+                          f"{block.argument}:\n{line}\nwhere the file has:\n{there}")
 
     def output(self, page, block):
-        """The block is the golden text, every line of it."""
+        """The block is the golden text, every line of it: each line that differs is named."""
         if not block.argument.startswith("tests/golden/"):
             self.fail(page, block.mark_line, f"an output is a golden text of tests/golden/, which the "
                       f"tests hold to its program, not {block.argument}")
@@ -204,7 +219,8 @@ class Checker:
                 self.fail(page, block.line + 1 + index, f"this line is not {block.argument}'s line "
                           f"{index + 1}:\n{'(the block ends)' if shown is None else shown}\n"
                           f"where the file has:\n{'(its end)' if there is None else there}")
-                return
+                if shown is None or there is None:
+                    return
 
     def diagram(self, page, block):
         """Every name the diagram gives (classes, members and types; a sequence's
@@ -295,6 +311,96 @@ class Checker:
                 self.fail(page, text.count("\n", 0, quote.start()) + 1, f"`{said}` is no compiler's words "
                           f"for a case of {DIAGNOSTICS}, which the compile-fail tests hold")
         return quoted
+
+    def code_words(self):
+        """The names the library's and the demo's code declares or uses: the words
+        of their .h and .cpp files, comments and strings left out."""
+        if not hasattr(self, "cpp_words"):
+            self.cpp_words = set()
+            for path in self.files:
+                if path.endswith((".h", ".cpp")) and path.startswith(("commands/", "demo/")):
+                    try:
+                        code = re.sub(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', " ",
+                                      self.read(path), flags=re.DOTALL)
+                    except (OSError, UnicodeError):
+                        continue
+                    self.cpp_words.update(re.findall(NAME, code))
+        return self.cpp_words
+
+    def named_by(self, page):
+        """The files and folders a page names: by its marks, its links, and the
+        code spans that are a path of the project (from the root or the page)."""
+        try:
+            text = self.read(page)
+        except (OSError, UnicodeError):
+            return set()
+        folder, named = posixpath.dirname(page), set()
+        for mark in MARK.finditer(text):
+            if mark[1] in ("excerpt of", "output of", "draws"):
+                named.update(mark[2].split())
+        paths = [link[1].partition("#")[0] for link in LINK.finditer(text) if not re.match("[a-z]+:", link[1])]
+        paths += re.findall(r"`([\w./-]+)`", text)
+        for path in filter(None, paths):
+            for name in (posixpath.normpath(posixpath.join(folder, path)), posixpath.normpath(path)):
+                if name in self.files or name in self.folders:
+                    named.add(name)
+        return named
+
+    def spoken_of(self, page):
+        """The words of the files a page speaks of: those it names, those that
+        the pages it names name in turn, and the library, the demo and the
+        build's files, which every page teaches (Markdown and known-bad inputs
+        aside)."""
+        named = self.named_by(page)
+        for name in list(named):
+            if name.endswith(".md") and name != page:
+                named |= self.named_by(name)
+        named |= {"commands", "demo", "cmake", "CMakeLists.txt", "CMakePresets.json"}
+        words = set(CPP_KEYWORDS) | OTHER_LANGUAGES
+        for path in self.files:
+            spoken = path in named or any(path.startswith(name + "/") for name in named if name != ".")
+            if spoken and not path.endswith(".md") and "/known_bad/" not in f"/{path}":
+                try:
+                    words.update(re.findall(NAME, self.read(path)))
+                except (OSError, UnicodeError):
+                    pass
+        return words
+
+    def names(self, page, prose):
+        """Every name of the project's code that a code span of the prose gives
+        is a word of the files the page speaks of, so that a name renamed in the
+        code is renamed in the prose too; an expression's every name is, the
+        standard library's (std::...) aside."""
+        words, code = self.spoken_of(page), self.code_words()
+        paragraph = []
+        for number, line in prose + [(0, None)]:
+            if line is not None and line.strip():
+                paragraph.append((number, line))
+                continue
+            text = "\n".join(line for _, line in paragraph)
+            for span in re.finditer(r"`([^`]+)`", text):
+                said = re.sub(r"\s+", " ", span[1]).strip()
+                if NOT_CODE.search(said):
+                    continue
+                # A string, the standard library's, and a name the span declares.
+                bare = re.sub(rf'"[^"]*"|std::{NAME}|(?<=[A-Za-z_0-9>] ){NAME}(?= *[{{(=;])', " ", said)
+                if CODE_NAME.fullmatch(said):
+                    # One word alone may be a package's or a preset's: it names
+                    # code when the library or the demo uses it, or by its shape.
+                    given = [name for name in re.findall(NAME, bare)
+                             if name in code or re.search("[a-z][A-Z]", name) or said != name]
+                elif CODE_EXPRESSION.search(said):
+                    given = re.findall(NAME, bare)
+                else:
+                    continue
+                self.checked += 1
+                number = paragraph[text.count("\n", 0, span.start())][0]
+                for name in dict.fromkeys(given):
+                    if name not in words:
+                        self.fail(page, number, f"`{said}` names `{name}`, which is not a word of the "
+                                  "files this page speaks of (those it names, those they name, the "
+                                  "library, the demo and the build): rename it as the code was")
+            paragraph = []
 
     def headings(self, path):
         """The anchors of a Markdown file's headings, as GitHub makes them (a
@@ -447,6 +553,7 @@ def main(arguments):
                     checker.runs(page, block, tree, home)
             if mode == "check" and prose:
                 checker.figures(page, prose)
+                checker.names(page, prose)
                 checker.links(page, prose)
                 quoted |= checker.quotes(page, words)
                 if (checker.checked, checker.failures) == (checked_before, failures_before):

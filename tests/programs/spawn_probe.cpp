@@ -1,4 +1,4 @@
-// Built and run when the build is configured (tests/CMakeLists.txt): can a
+// Built and run when the build is configured (tests/programs/CMakeLists.txt): can a
 // program here start a child and learn how it ended, as the surroundings test
 // does with the demo? A header that declares posix_spawn does not say: under
 // WebAssembly it compiles, and every start fails. So this program starts itself

@@ -25,7 +25,7 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 # Generous, for a loaded machine: every wait ends as soon as its condition holds.
 WAIT_SECONDS = 120
-# The invoker's slots: invoker::capacity, as tests/invoker_test.cpp holds it.
+# The invoker's slots: invoker::capacity, as tests/unit/invoker_test.cpp holds it.
 SLOTS = 2
 PHONE_WIDTH = 360
 
@@ -133,7 +133,7 @@ def check_invoker(driver, demo_golden):
     slots = data(driver, "#slots li", "holds")
     if len(slots) != SLOTS:
         fail(f"the page draws {len(slots)} slots of the invoker, but invoker::capacity is {SLOTS} "
-             "(tests/invoker_test.cpp)")
+             "(tests/unit/invoker_test.cpp)")
     for control in ("add-global", "add-member", "add-own", "invoke"):
         press(driver, control)
     held = [holds for (holds,) in data(driver, "#slots li", "holds")]

@@ -8,7 +8,7 @@
 # Usage: cmake -DBUILD=... -DCACHE_DIR=... -DCONFIG=... -DSOURCE=<program.cpp> -DGOLDEN=... -DCXX=... -DPKG_CONFIG=...
 #              [-DLAUNCHER=...] [-DSUFFIX=.exe] -P pkg_config_test.cmake
 cmake_minimum_required(VERSION 3.25)
-include("${CMAKE_CURRENT_LIST_DIR}/run_step.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../../testkit/run_step.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/cache_value.cmake")
 
 set(scratch "${BUILD}/pkg-config-test")
@@ -82,7 +82,7 @@ function(build_with prefix cflags)
     run("${CXX}" ${cxx_flags} -std=c++17 ${cflags} "${SOURCE}" -o "${program}" ${linker_flags})
     # Not through run(), whose ARGN would split the emulator's command line.
     execute_process(COMMAND "${CMAKE_COMMAND}" "-DPROGRAM=${program}" "-DLAUNCHER=${LAUNCHER}" "-DGOLDEN=${GOLDEN}"
-                            -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/run_program.cmake"
+                            -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../testkit/run_program.cmake"
         RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
     if(NOT status STREQUAL "0")
         message(FATAL_ERROR "the program built with ${cflags} failed its run:\n${out}")

@@ -10,12 +10,12 @@
 # ASCII), so that a run also proves that the project builds there.
 # Each preset is built optimised (Release): only an optimised build maps its
 # folders away, since a Debug build keeps them for the debugger.
-# Usage: tests/reproducible.sh [PRESET...]   (from anywhere)
+# Usage: tests/gates/reproducible.sh [PRESET...]   (from anywhere)
 # Without a PRESET it checks the builds that CI holds to this, listed below;
 # the cross preset builds for COMMANDS_TARGET_TRIPLE (AArch64 unless set).
 set -euo pipefail
 shopt -s inherit_errexit
-cd "$(dirname "${BASH_SOURCE[0]}")/.."
+cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 presets=("$@")
 ((${#presets[@]} > 0)) || presets=(default release mingw cross)
 export COMMANDS_TARGET_TRIPLE="${COMMANDS_TARGET_TRIPLE:-aarch64-linux-gnu}"

@@ -4,8 +4,8 @@
 # what it should, and unless a name that a CMake list cannot carry is refused.
 # Usage: cmake -DSCRATCH=<folder> -P project_files_test.cmake
 cmake_minimum_required(VERSION 3.25)
-include("${CMAKE_CURRENT_LIST_DIR}/../cmake/project_files.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/run_step.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/project_files.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../../testkit/run_step.cmake")
 
 set(repo "${SCRATCH}/repo")
 file(REMOVE_RECURSE "${SCRATCH}")
