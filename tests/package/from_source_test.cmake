@@ -9,9 +9,9 @@
 # takes the tree by that route and switches on every option of ours it may (the
 # demo, the tests, the examples, the install): the build succeeds and our tests
 # pass in our folder of its build, but for library-alone-from-source, which
-# would take the tree in once more, and those labelled `source`, whose result
-# no build changes, or `whole-project` (the every-option tests, which would
-# run again inside themselves). The consumer is
+# would take the tree in once more, and those labelled `same-in-every-build`,
+# whose result no build changes, or `rebuilds-the-project` (the every-option
+# tests, which would run again inside themselves). The consumer is
 # built with CXX_FLAGS and LINKER_FLAGS, and told where GoogleTest comes from
 # as this build was (GTEST_SOURCE_DIR, GTEST_FIND_MODE), so that a libc++ or sanitizer build tests its own kind.
 # Usage: cmake -DSOURCE=<this tree> -DSCRATCH=... -DGOLDEN=... -DGENERATOR=... -DMAKE_PROGRAM=...
@@ -98,7 +98,7 @@ if(EVERY_OPTION)
             "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}" ${googletest})
         execute_process(COMMAND "${CMAKE_CTEST_COMMAND}" --test-dir "${build}/${our_folder_${route}}"
                                 --output-on-failure --no-tests=error --parallel ${cores}
-                                -E "^library-alone-from-source$" -LE "^(source|whole-project)$"
+                                -E "^library-alone-from-source$" -LE "^(same-in-every-build|rebuilds-the-project)$"
             RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
         if(NOT status STREQUAL "0")
             message(FATAL_ERROR "by ${route}, with every option on, our tests fail in the consumer's build:\n${out}")
