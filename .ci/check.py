@@ -8,8 +8,9 @@ people.
     check.py labelled LABEL...     of the JSON listing on standard input, the
                                    tests that carry a LABEL, as one regex for -E
     check.py results MANIFEST      every run that MANIFEST names (build folder,
-                                   JUnit file, and host, foreign or readme (the
-                                   README's test command), a tab between):
+                                   JUnit file, and host, foreign, readme (the
+                                   README's test command) or partial (a build
+                                   of one test), a tab between):
                                    skipped, never run, labels; then the totals
 
 Each failure is one line on standard error; the check exits with 1 after any.
@@ -137,6 +138,8 @@ def check_results(manifest):
                          "must leave out")
     carried = set()
     for build, kind in sorted(builds.items()):
+        if kind == "partial":  # a build of one test, whose others are another part's
+            continue
         for test, its_labels in sorted(tests_of(build).items()):
             carried.update(its_labels)
             for label in its_labels:
