@@ -87,7 +87,7 @@ function(commands_project_files out)
 endfunction()
 
 # Run as a script, it prints the list, one name a line, for a program that is no
-# CMake script (tests/docs_test.py):
+# CMake script (tests/pages/docs_test.py):
 #   cmake -DROOT=<folder> -DKIND=<kind> -P cmake/project_files.cmake
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
     commands_project_files(files ROOT "${ROOT}" KIND "${KIND}")
