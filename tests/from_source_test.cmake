@@ -4,7 +4,8 @@
 # without the tree (no warning, definition, flag or library of ours), its
 # configure finds no target of ours but the library, its install installs its
 # own program and nothing else, and that program prints exactly GOLDEN and
-# exits with 0.
+# exits with 0; and a consumer that installs its own licence and ours keeps its
+# own.
 # With EVERY_OPTION set to a route, it checks instead what a consumer gets that
 # takes the tree by that route and switches on every option of ours it may (the
 # demo, the tests, the examples, the install): the build succeeds and our tests
@@ -136,3 +137,24 @@ foreach(route IN ITEMS FetchContent add_subdirectory)
         -P "${CMAKE_CURRENT_LIST_DIR}/run_program.cmake")
     message(STATUS "by ${route}: the library alone, the consumer's own flags, its own install, the golden text")
 endforeach()
+
+# A consumer that installs its own licence to its DOCDIR (GNUInstallDirs names
+# it for the first project that includes it, the consumer) and ours with
+# COMMANDS_INSTALL=ON keeps its own, and ours goes to our own folder.
+set(build "${SCRATCH}/own-licence")
+set(prefix "${SCRATCH}/own-licence-prefix")
+set(their_licence "the consumer's own licence\n")
+file(WRITE "${SCRATCH}/consumer-licence.txt" "${their_licence}")
+configure_and_build(add_subdirectory "${build}" -DCOMMANDS_INSTALL=ON "-DCONSUMER_LICENSE=${SCRATCH}/consumer-licence.txt")
+run("${CMAKE_COMMAND}" --install "${build}" --prefix "${prefix}" ${config_option})
+file(READ "${prefix}/share/doc/from-source/LICENSE" theirs)
+file(READ "${SOURCE}/LICENSE" our_licence)
+set(ours "")
+if(EXISTS "${prefix}/share/doc/commands/LICENSE")
+    file(READ "${prefix}/share/doc/commands/LICENSE" ours)
+endif()
+if(NOT theirs STREQUAL their_licence OR NOT ours STREQUAL our_licence)
+    message(FATAL_ERROR "a consumer's install with COMMANDS_INSTALL=ON left in share/doc/from-source/LICENSE\n"
+                        "${theirs}\ninstead of its own licence, or not ours in share/doc/commands/LICENSE")
+endif()
+message(STATUS "with COMMANDS_INSTALL=ON, the consumer's licence is its own and ours is in share/doc/commands/")
