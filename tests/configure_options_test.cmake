@@ -2,9 +2,13 @@
 # folder of SCRATCH, and holds each to its answer: CTest's BUILD_TESTING=OFF
 # registers no test and is not reported as unused, unless COMMANDS_TESTS=ON
 # is given too, and counts when it is changed on a later configure of the same
-# folder; an absolute include or data folder, which the installed package
-# could not find from its own folder, stops the configure saying what to pass.
-# Usage: cmake -DSOURCE=... -DSCRATCH=... -DGENERATOR=... -DMAKE_PROGRAM=... -P configure_options_test.cmake
+# folder, where a COMMANDS_TESTS given wins; nor does it build the examples.
+# An absolute include folder, in the prefix or not, installs headers that
+# pkg-config (PKG_CONFIG) and find_package find there; an absolute data folder
+# outside the prefix, from which the installed package could not find the
+# prefix, stops the configure saying what to pass.
+# Usage: cmake -DSOURCE=... -DSCRATCH=... -DGENERATOR=... -DMAKE_PROGRAM=... -DPKG_CONFIG=...
+#              -P configure_options_test.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${SCRATCH}")
 
@@ -68,7 +72,85 @@ expect_tests(build-testing-off none -DBUILD_TESTING=OFF)
 expect_tests(build-testing-off-commands-tests-on some -DBUILD_TESTING=OFF -DCOMMANDS_TESTS=ON)
 expect_tests_on_reconfigure(build-testing-off-later none FIRST THEN -DBUILD_TESTING=OFF)
 expect_tests_on_reconfigure(build-testing-on-later some FIRST -DBUILD_TESTING=OFF THEN -DBUILD_TESTING=ON)
-expect_refusal(absolute-includedir "pass -DCMAKE_INSTALL_INCLUDEDIR=include "
-    "-DCMAKE_INSTALL_PREFIX=${SCRATCH}/prefix" "-DCMAKE_INSTALL_INCLUDEDIR=${SCRATCH}/prefix/include")
+expect_tests_on_reconfigure(commands-tests-on-later some FIRST THEN -DBUILD_TESTING=OFF -DCOMMANDS_TESTS=ON)
+expect_tests_on_reconfigure(commands-tests-off-later none FIRST -DCOMMANDS_TESTS=OFF THEN -DBUILD_TESTING=ON)
+# With BUILD_TESTING=OFF the examples, which only the tests run, are not built.
+if(EXISTS "${SCRATCH}/build-testing-off/examples")
+    message(FATAL_ERROR "with BUILD_TESTING=OFF, the examples of examples/ are still configured")
+endif()
 expect_refusal(absolute-datadir "pass -DCMAKE_INSTALL_DATADIR=<a path relative to CMAKE_INSTALL_PREFIX>"
     "-DCMAKE_INSTALL_PREFIX=${SCRATCH}/prefix" "-DCMAKE_INSTALL_DATADIR=${SCRATCH}/elsewhere/share")
+
+# The case NAME, the library alone installed to its own prefix with the
+# absolute include folder INCLUDE_DIR, puts the headers there, and pkg-config
+# and find_package both find them there: a consumer builds from_source/'s
+# program with each.
+function(expect_headers_in name include_dir)
+    set(prefix "${SCRATCH}/${name}-prefix")
+    configure(${name} "-DCMAKE_INSTALL_PREFIX=${prefix}" "-DCMAKE_INSTALL_INCLUDEDIR=${include_dir}"
+              -DCOMMANDS_DEMO=OFF -DCOMMANDS_TESTS=OFF -DCOMMANDS_EXAMPLES=OFF)
+    if(NOT status STREQUAL "0")
+        message(FATAL_ERROR "${name}: the configure failed (${status}):\n${out}")
+    endif()
+    execute_process(COMMAND "${CMAKE_COMMAND}" --install "${build}"
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(NOT status STREQUAL "0" OR NOT EXISTS "${include_dir}/commands/command.h")
+        message(FATAL_ERROR "${name}: the install (status ${status}) put no commands/command.h in ${include_dir}:\n${out}")
+    endif()
+    # pkgconf cannot carry a path with a quote or a backslash (pkg_config_test.cmake).
+    if(prefix MATCHES "['\"\\\\]")
+        message(STATUS "${name}: pkg-config cannot carry the path ${prefix}; its Cflags not checked")
+    else()
+        execute_process(COMMAND "${CMAKE_COMMAND}" -E env "PKG_CONFIG_PATH=${prefix}/share/pkgconfig"
+                                "${PKG_CONFIG}" --cflags commands
+            RESULT_VARIABLE status OUTPUT_VARIABLE cflags ERROR_VARIABLE error OUTPUT_STRIP_TRAILING_WHITESPACE)
+        separate_arguments(cflags UNIX_COMMAND "${cflags}")
+        set(got "")
+        if(cflags MATCHES "^-I(.*)$")
+            set(got "${CMAKE_MATCH_1}")
+            cmake_path(NORMAL_PATH got)
+        endif()
+        set(wanted "${include_dir}")
+        cmake_path(NORMAL_PATH wanted)
+        if(NOT status STREQUAL "0" OR NOT got STREQUAL wanted)
+            message(FATAL_ERROR "${name}: pkg-config --cflags commands (status ${status}) gives '${cflags}', not "
+                                "-I${include_dir}:\n${error}")
+        endif()
+    endif()
+    set(consumer "${SCRATCH}/${name}-consumer")
+    file(WRITE "${consumer}/CMakeLists.txt" [=[
+cmake_minimum_required(VERSION 3.25)
+project(consumer LANGUAGES CXX)
+find_package(commands 1.0 REQUIRED CONFIG)
+add_executable(consumer "${MAIN}")
+target_link_libraries(consumer PRIVATE commands::commands)
+]=])
+    execute_process(COMMAND "${CMAKE_COMMAND}" -S "${consumer}" -B "${consumer}/build" -G "${GENERATOR}"
+                            "-DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}" "-DCMAKE_PREFIX_PATH=${prefix}"
+                            "-DMAIN=${SOURCE}/tests/from_source/main.cpp"
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(status STREQUAL "0")
+        execute_process(COMMAND "${CMAKE_COMMAND}" --build "${consumer}/build"
+            RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    endif()
+    if(NOT status STREQUAL "0")
+        message(FATAL_ERROR "${name}: find_package(commands) in ${prefix} does not build a consumer (${status}):\n${out}")
+    endif()
+    message(STATUS "${name}: the headers in ${include_dir}, found by pkg-config and find_package")
+endfunction()
+# Inside the prefix, as /usr/include is for the prefix /usr; and elsewhere.
+expect_headers_in(absolute-includedir-in-the-prefix "${SCRATCH}/absolute-includedir-in-the-prefix-prefix/include")
+# CMake refuses an include folder of a package inside the source tree, where a
+# build folder may lie: elsewhere is the system's temporary folder.
+set(temporary "$ENV{TMPDIR}")
+if(temporary STREQUAL "" AND IS_DIRECTORY /tmp)
+    set(temporary /tmp)
+endif()
+if(temporary STREQUAL "")
+    message(STATUS "absolute-includedir-elsewhere left out: no TMPDIR and no /tmp for a folder outside the tree")
+else()
+    string(RANDOM LENGTH 8 run)
+    set(elsewhere "${temporary}/commands elsewhere (ü) [1] $x ${run}")
+    expect_headers_in(absolute-includedir-elsewhere "${elsewhere}/include")
+    file(REMOVE_RECURSE "${elsewhere}")
+endif()
