@@ -6,7 +6,8 @@
 # An absolute include folder, in the prefix or not, installs headers that
 # pkg-config (PKG_CONFIG) and find_package find there; an absolute data folder
 # outside the prefix, from which the installed package could not find the
-# prefix, stops the configure saying what to pass.
+# prefix, stops the configure saying what to pass. An emulator named without
+# its folder keeps the surroundings test.
 # Usage: cmake -DSOURCE=... -DSCRATCH=... -DGENERATOR=... -DMAKE_PROGRAM=... -DPKG_CONFIG=...
 #              -P configure_options_test.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -80,6 +81,15 @@ if(EXISTS "${SCRATCH}/build-testing-off/examples")
 endif()
 expect_refusal(absolute-datadir "pass -DCMAKE_INSTALL_DATADIR=<a path relative to CMAKE_INSTALL_PREFIX>"
     "-DCMAKE_INSTALL_PREFIX=${SCRATCH}/prefix" "-DCMAKE_INSTALL_DATADIR=${SCRATCH}/elsewhere/share")
+
+# An emulator named without its folder, as CMake finds it on PATH, keeps the
+# test that starts the demo as a child (`env` runs its arguments as a program).
+configure(emulator-on-path -DCMAKE_CROSSCOMPILING_EMULATOR=env)
+string(FIND "${out}" "demo-surroundings-test skipped" skipped)
+if(NOT status STREQUAL "0" OR NOT skipped EQUAL -1)
+    message(FATAL_ERROR "emulator-on-path: the configure (status ${status}) left the surroundings test out:\n${out}")
+endif()
+message(STATUS "emulator-on-path: the surroundings test is kept")
 
 # The case NAME, the library alone installed to its own prefix with the
 # absolute include folder INCLUDE_DIR, puts the headers there, and pkg-config
