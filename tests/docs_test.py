@@ -3,7 +3,7 @@
 pages' blocks") describes.
 
     docs_test.py check [PAGE...]          excerpts, outputs, diagrams, figures, links,
-                                          quoted compiler errors
+                                          quoted compiler errors, measured figures
     docs_test.py console BUILD [PAGE...]  console blocks, on the programs of BUILD
     docs_test.py runs [PAGE...]           sh blocks marked <!-- runs -->
 
@@ -30,6 +30,9 @@ MARKS = {"excerpt of": ("cpp", "cmake", "text", "sh"), "output of": ("text",),
          "draws": ("mermaid",), "needs": ("console",), "runs": ("sh",)}
 LINK = re.compile(r'\]\(([^) ]+)(?: "[^"]*")?\)')
 # What is left of a line once its links are read, and would be a link still.
+# Recorded runs of the measuring scripts, quoted by the pages that give figures.
+RECORDED = "bench/runs/"
+MEASURED = re.compile(r"(?<![\w.,])(?:\d{1,3}(?:,\d{3})+|\d+\.\d+|\d+(?= ?(?:ns|%)))(?![\w.,]?\d)")
 UNREAD_LINK = re.compile(r"\]\(|\]\[[^]]*\]|^ *\[[^]]+\]: |href=")
 
 
@@ -274,6 +277,32 @@ class Checker:
                 start = start if paragraph else number
                 paragraph += " " + line
 
+    def measured(self, page, blocks, prose):
+        """On a page that quotes recorded runs (excerpts of bench/runs/), every
+        measured figure of its prose (a decimal, a number with thousands
+        commas, or one before ns or %) is printed by one of them, or stands in
+        a script of bench/ (a budget): a figure no run printed is found."""
+        runs = [block.argument for block in blocks
+                if block.mark == "excerpt of" and block.argument.startswith(RECORDED)]
+        if not runs:
+            return
+        texts = [self.project_text(page, 0, path) or "" for path in sorted(set(runs))]
+        texts += [self.read(name) for name in sorted(self.files)
+                  if name.startswith("bench/") and name.endswith(".sh")]
+        paragraph, start = "", 0
+        for number, line in prose + [(0, None)]:
+            if line is None or not line.strip():
+                for figure in MEASURED.finditer(paragraph):
+                    self.checked += 1
+                    printed = re.compile(rf"(?<![\d.]){re.escape(figure[0])}(?![\d])")
+                    if not any(printed.search(text) for text in texts):
+                        self.fail(page, start, f"{figure[0]} is printed by no recorded run this page "
+                                  f"quotes ({', '.join(sorted(set(runs)))}) and stands in no script of bench/")
+                paragraph = ""
+            else:
+                start = start if paragraph else number
+                paragraph += " " + line
+
     def diagnostics(self):
         """The compile-fail cases' words, as the compiler tests hold them: (line,
         case, GCC's, Clang's) for each."""
@@ -447,6 +476,7 @@ def main(arguments):
                     checker.runs(page, block, tree, home)
             if mode == "check" and prose:
                 checker.figures(page, prose)
+                checker.measured(page, blocks, prose)
                 checker.links(page, prose)
                 quoted |= checker.quotes(page, words)
                 if (checker.checked, checker.failures) == (checked_before, failures_before):
