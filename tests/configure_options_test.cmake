@@ -91,22 +91,10 @@ if(NOT status STREQUAL "0" OR NOT skipped EQUAL -1)
 endif()
 message(STATUS "emulator-on-path: the surroundings test is kept")
 
-# The case NAME, the library alone installed to its own prefix with the
-# absolute include folder INCLUDE_DIR, puts the headers there, and pkg-config
-# and find_package both find them there: a consumer builds from_source/'s
-# program with each.
-function(expect_headers_in name include_dir)
-    set(prefix "${SCRATCH}/${name}-prefix")
-    configure(${name} "-DCMAKE_INSTALL_PREFIX=${prefix}" "-DCMAKE_INSTALL_INCLUDEDIR=${include_dir}"
-              -DCOMMANDS_DEMO=OFF -DCOMMANDS_TESTS=OFF -DCOMMANDS_EXAMPLES=OFF)
-    if(NOT status STREQUAL "0")
-        message(FATAL_ERROR "${name}: the configure failed (${status}):\n${out}")
-    endif()
-    execute_process(COMMAND "${CMAKE_COMMAND}" --install "${build}"
-        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-    if(NOT status STREQUAL "0" OR NOT EXISTS "${include_dir}/commands/command.h")
-        message(FATAL_ERROR "${name}: the install (status ${status}) put no commands/command.h in ${include_dir}:\n${out}")
-    endif()
+# The library installed in PREFIX has its headers in INCLUDE_DIR, where
+# pkg-config and find_package both find them: a consumer builds from_source/'s
+# program with the package. NAME names the case and its scratch folders.
+function(expect_found name prefix include_dir)
     # pkgconf cannot carry a path with a quote or a backslash (pkg_config_test.cmake).
     if(prefix MATCHES "['\"\\\\]")
         message(STATUS "${name}: pkg-config cannot carry the path ${prefix}; its Cflags not checked")
@@ -128,6 +116,7 @@ function(expect_headers_in name include_dir)
         endif()
     endif()
     set(consumer "${SCRATCH}/${name}-consumer")
+    file(REMOVE_RECURSE "${consumer}")
     file(WRITE "${consumer}/CMakeLists.txt" [=[
 cmake_minimum_required(VERSION 3.25)
 project(consumer LANGUAGES CXX)
@@ -148,8 +137,33 @@ target_link_libraries(consumer PRIVATE commands::commands)
     endif()
     message(STATUS "${name}: the headers in ${include_dir}, found by pkg-config and find_package")
 endfunction()
+
+# The case NAME, the library alone installed to its own prefix with the
+# absolute include folder INCLUDE_DIR, puts the headers there, where both find
+# them. One inside the prefix is installed as a path from it: with MOVED, the
+# prefix is moved elsewhere, and both find the headers in their new place.
+function(expect_headers_in name include_dir)
+    cmake_parse_arguments(PARSE_ARGV 2 arg "MOVED" "" "")
+    set(prefix "${SCRATCH}/${name}-prefix")
+    configure(${name} "-DCMAKE_INSTALL_PREFIX=${prefix}" "-DCMAKE_INSTALL_INCLUDEDIR=${include_dir}"
+              -DCOMMANDS_DEMO=OFF -DCOMMANDS_TESTS=OFF -DCOMMANDS_EXAMPLES=OFF)
+    if(NOT status STREQUAL "0")
+        message(FATAL_ERROR "${name}: the configure failed (${status}):\n${out}")
+    endif()
+    execute_process(COMMAND "${CMAKE_COMMAND}" --install "${build}"
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(NOT status STREQUAL "0" OR NOT EXISTS "${include_dir}/commands/command.h")
+        message(FATAL_ERROR "${name}: the install (status ${status}) put no commands/command.h in ${include_dir}:\n${out}")
+    endif()
+    expect_found(${name} "${prefix}" "${include_dir}")
+    if(arg_MOVED)
+        cmake_path(RELATIVE_PATH include_dir BASE_DIRECTORY "${prefix}")
+        file(RENAME "${prefix}" "${prefix} moved")
+        expect_found(${name}-moved "${prefix} moved" "${prefix} moved/${include_dir}")
+    endif()
+endfunction()
 # Inside the prefix, as /usr/include is for the prefix /usr; and elsewhere.
-expect_headers_in(absolute-includedir-in-the-prefix "${SCRATCH}/absolute-includedir-in-the-prefix-prefix/include")
+expect_headers_in(absolute-includedir-in-the-prefix "${SCRATCH}/absolute-includedir-in-the-prefix-prefix/include" MOVED)
 # CMake refuses an include folder of a package inside the source tree, where a
 # build folder may lie: elsewhere is the system's temporary folder.
 set(temporary "$ENV{TMPDIR}")
