@@ -1,4 +1,4 @@
-// Known bad for run_program.cmake: from_source_output.txt's line, ended with a
+// A wrong answer for run_program.cmake: from_source_output.txt's line, ended with a
 // CRLF, which only a Windows program's text mode may write.
 #include <iostream>
 

@@ -1,4 +1,4 @@
-// Known bad for run_program.cmake: a program that writes back whatever it is
+// A wrong answer for run_program.cmake: a program that writes back whatever it is
 // given on standard input, which passes a golden test fed its own answer.
 #include <iostream>
 
