@@ -1,0 +1,67 @@
+// The little JSON the session answers in: objects and arrays written as they
+// are built, text escaped as JSON wants it.
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+// `text` as a JSON string, quotes included.
+inline std::string quoted(std::string_view text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            std::array<char, 7> escape{};
+            std::snprintf(escape.data(), escape.size(), "\\u%04x", static_cast<unsigned>(c));
+            out += escape.data();
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+// An object or an array, its members added one by one.
+class jsonWriter {
+public:
+    explicit jsonWriter(char open) : text(1, open), close{open == '{' ? '}' : ']'} {}
+
+    // A member of an object: a name and a value already written as JSON.
+    jsonWriter& raw(std::string_view name, std::string_view value)
+    {
+        comma();
+        text += quoted(name);
+        text += ':';
+        text += value;
+        return *this;
+    }
+    jsonWriter& str(std::string_view name, std::string_view value) { return raw(name, quoted(value)); }
+    jsonWriter& num(std::string_view name, long long value) { return raw(name, std::to_string(value)); }
+    jsonWriter& flag(std::string_view name, bool value) { return raw(name, value ? "true" : "false"); }
+
+    // An element of an array, already written as JSON.
+    jsonWriter& element(std::string_view value)
+    {
+        comma();
+        text += value;
+        return *this;
+    }
+
+    [[nodiscard]] std::string done() const { return text + close; }
+
+private:
+    void comma()
+    {
+        if (text.size() > 1) {
+            text += ',';
+        }
+    }
+
+    std::string text;
+    char close;
+};
