@@ -127,6 +127,8 @@ function describeRun(ran) {
 async function start() {
   const live = await commandsLive();
   const session = new live.Session();
+  // For the browser's console, and the page's test: the module and its session.
+  window.commandsPage = { live, session };
   const state = () => drawState(JSON.parse(session.state()));
   const counted = (action) => () => {
     action();
