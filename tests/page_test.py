@@ -438,14 +438,15 @@ def check_built_files(page, builder_folders):
             fail(f"cannot read {path}: {error.strerror}")
             continue
         total += len(content)
-        marker = b"data:application/octet-stream;base64,"
+        # The WebAssembly, as the script carries it: after the prefix of a data
+        # URL, which the script also names on its own, followed by nothing.
         readable = [content]
-        if marker in content:
-            encoded = content.split(marker, 1)[1]
-            alphabet = b"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="
-            length = next((at for at, byte in enumerate(encoded) if byte not in alphabet), len(encoded))
-            readable.append(base64.b64decode(encoded[:length]))
-        elif path.name == "live.js":
+        alphabet = b"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="
+        for after in content.split(b"data:application/octet-stream;base64,")[1:]:
+            length = next((at for at, byte in enumerate(after) if byte not in alphabet), len(after))
+            if length > 0:
+                readable.append(base64.b64decode(after[:length]))
+        if path.name == "live.js" and not any(part.startswith(b"\0asm") for part in readable):
             fail(f"{path} holds no WebAssembly inside it: the page opens from the file system, with nothing to fetch")
         for folder in builder_folders:
             for text in readable:
