@@ -56,22 +56,22 @@ function drawState(state) {
     li.className = slot.taken ? "held" : "";
     return li;
   }));
-  byId("runs").textContent = `invokes of this invoker: ${state.invokes}; runs over the session: ` +
+  byId("runs").textContent = `invokes of this invoker: ${state.invokes}; runs over the whole session: ` +
     `glob ${state.runs.glob}, member ${state.runs.member}`;
   const objects = new Map(state.objects.map((object) => [object.name, object]));
   byId("invoker-memory").replaceChildren(drawObject(objects.get("inv")));
   byId("command-memory").replaceChildren(drawObject(objects.get("glob")), drawObject(objects.get("member")));
   byId("history-memory").replaceChildren(drawObject(objects.get("history")));
-  byId("call").replaceChildren(...state.call.map((step, index) => {
+  byId("call").replaceChildren(...state.call.map((step) => {
     const li = make("li", undefined, { value: step.value });
-    li.append(make("span", `${index + 1}. ${step.read}: `), make("code", step.value), make("span", ` ${step.means}`));
+    li.append(make("span", `${step.read}: `), make("code", step.value), make("span", ` ${step.means}`));
     return li;
   }));
   const history = state.history;
   byId("history").replaceChildren(...history.entries.map((entry) => {
     const what = entry.command === "" ? "empty"
-      : `${entry.command}, memo ${entry.saved} (${entry.memoMeans})`;
-    const li = make("li", `${entry.index}: ${what}: ${entry.state}`,
+      : `${entry.command}, ${entry.state}; memo ${entry.saved}: ${entry.memoMeans}`;
+    const li = make("li", `${entry.index}: ${what}`,
                     { name: entry.command, state: entry.state, saved: entry.saved });
     li.className = entry.state.replace(/ /g, "-");
     return li;
@@ -150,18 +150,25 @@ async function start() {
     byId("invoke-trace").replaceChildren();
   }));
   const undoLog = byId("undo-log");
+  // The row the undo program prints after each step: the tally and the counts.
+  const counts = () => {
+    const history = JSON.parse(session.state()).history;
+    return `tally ${history.tally}, to undo ${history.toUndo}, to redo ${history.toRedo}`;
+  };
   for (const button of document.querySelectorAll("button[data-run]")) {
     button.addEventListener("click", counted(() => {
       const ran = JSON.parse(session.run(button.dataset.run));
       for (const line of ran.printed) tell(undoLog, `it printed: ${line}`, { kind: "print", name: line });
-      tell(undoLog, describeRun(ran), { kind: "step" });
+      tell(undoLog, `${describeRun(ran)}; now ${counts()}`, { kind: "step" });
     }));
   }
   byId("undo").addEventListener("click", counted(() => {
-    tell(undoLog, JSON.parse(session.undo()).done ? "undo" : "undo: nothing to undo", { kind: "step" });
+    const said = JSON.parse(session.undo()).done ? "undo" : "undo: nothing to undo";
+    tell(undoLog, `${said}; now ${counts()}`, { kind: "step" });
   }));
   byId("redo").addEventListener("click", counted(() => {
-    tell(undoLog, JSON.parse(session.redo()).done ? "redo" : "redo: nothing to redo", { kind: "step" });
+    const said = JSON.parse(session.redo()).done ? "redo" : "redo: nothing to redo";
+    tell(undoLog, `${said}; now ${counts()}`, { kind: "step" });
   }));
   byId("run-nested").addEventListener("click", counted(() => {
     const lines = session.runNested().split("\n").filter((line) => line !== "").map((line) => {

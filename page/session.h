@@ -295,6 +295,7 @@ public:
     void newInvoker()
     {
         inv = invoker{};
+        adds = 0;
         invokes = 0;
     }
 
@@ -736,8 +737,12 @@ private:
         const auto bytes = bytesOf(inv);
         const word slot = addressOf(&inv) + invokerLayout->cmds[0];
         const word object = wordAt(bytes, invokerLayout->cmds[0], sizeof(word));
+        const bool untaken = wordAt(bytes, invokerLayout->numCmds, 4) == 0;
         step("cmds[0], the word at " + hex(slot) + " (inv + " + std::to_string(invokerLayout->cmds[0]) + ")",
-             hex(object), object == 0 ? "null: nothing to call, and invoke skips the slot" : "→ " + nameOf(object));
+             hex(object),
+             untaken       ? "free: no command added yet, so nothing to follow"
+             : object == 0 ? "null: nothing to call, and invoke skips the slot"
+                           : "→ " + nameOf(object));
         if (object != addressOf(&glob) && object != addressOf(&member)) {
             return steps.done();
         }

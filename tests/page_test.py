@@ -60,7 +60,9 @@ def start_browser(chromium, chromedriver, profile):
     if os.geteuid() == 0:  # Chromium refuses to run as root inside its sandbox
         options.add_argument("--no-sandbox")
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    return webdriver.Chrome(service=Service(executable_path=chromedriver), options=options)
+    driver = webdriver.Chrome(service=Service(executable_path=chromedriver), options=options)
+    driver.set_script_timeout(WAIT_SECONDS)  # axe-core's run, on a loaded machine
+    return driver
 
 
 def read_console(driver):
