@@ -2,25 +2,28 @@
 // are built, text escaped as JSON wants it.
 #pragma once
 
-#include <array>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
 // `text` as a JSON string, quotes included.
 inline std::string quoted(std::string_view text)
 {
+    constexpr unsigned char firstPrintable = 0x20;
+    constexpr std::string_view digits = "0123456789abcdef";
+    constexpr unsigned nibble = 4;
+    constexpr unsigned lowNibble = 0xf;
     std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') {
+    for (const char each : text) {
+        const auto code = static_cast<unsigned char>(each);
+        if (each == '"' || each == '\\') {
             out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            std::array<char, 7> escape{};
-            std::snprintf(escape.data(), escape.size(), "\\u%04x", static_cast<unsigned>(c));
-            out += escape.data();
+            out += each;
+        } else if (code < firstPrintable) {
+            out += "\\u00";
+            out += digits[code >> nibble];
+            out += digits[code & lowNibble];
         } else {
-            out += c;
+            out += each;
         }
     }
     return out + "\"";
@@ -32,6 +35,7 @@ public:
     explicit jsonWriter(char open) : text(1, open), close{open == '{' ? '}' : ']'} {}
 
     // A member of an object: a name and a value already written as JSON.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a name, then its value, as JSON writes them
     jsonWriter& raw(std::string_view name, std::string_view value)
     {
         comma();

@@ -58,14 +58,13 @@ EMSCRIPTEN_BINDINGS(commands_page)
     emscripten::function("runProgram", &runProgram);
     emscripten::class_<session>("Session")
         .constructor<>()
-        .function("add", emscripten::optional_override([](session& self, const std::string& kind) {
-                      return answer(self.add(kind));
-                  }))
-        .function("invoke", emscripten::optional_override([](session& self) { return answer(self.invoke()); }))
+        .function("add", emscripten::optional_override(
+                             [](session& self, const std::string& kind) { return answer(self.add(kind)); }))
+        .function("invoke",
+                  emscripten::optional_override([](session& self) { return answer(self.invoke()); }))
         .function("newInvoker", &session::newInvoker)
-        .function("run", emscripten::optional_override([](session& self, const std::string& what) {
-                      return answer(self.run(what));
-                  }))
+        .function("run", emscripten::optional_override(
+                             [](session& self, const std::string& what) { return answer(self.run(what)); }))
         .function("undo", emscripten::optional_override([](session& self) { return answer(self.undo()); }))
         .function("redo", emscripten::optional_override([](session& self) { return answer(self.redo()); }))
         .function("runNested", &session::runNested)

@@ -6,31 +6,36 @@
 // count it caused) is looked for in them.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 // The bytes of `object`, as they lie in memory.
+// NOLINTBEGIN(bugprone-sizeof-expression): a pointer's own bytes, where the object is a pointer
 template <typename T> std::array<unsigned char, sizeof(T)> bytesOf(const T& object) noexcept
 {
     std::array<unsigned char, sizeof(T)> bytes{};
     std::memcpy(bytes.data(), static_cast<const void*>(&object), sizeof(T));
     return bytes;
 }
+// NOLINTEND(bugprone-sizeof-expression)
 
 // A pointer-sized word: what a pointer, a std::size_t or a vtable entry is.
 using word = std::uintptr_t;
 
 // The address of `object` as a number, to show and to look for.
+// NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): an address as the debugger shows it
 inline word addressOf(const void* object) noexcept { return reinterpret_cast<word>(object); }
 
 // The word of `size` bytes at `offset` in `bytes`, as this machine orders them.
-template <std::size_t N> word wordAt(const std::array<unsigned char, N>& bytes, std::size_t offset, std::size_t size)
+template <std::size_t N>
+word wordAt(const std::array<unsigned char, N>& bytes, std::size_t offset, std::size_t size)
 {
     if (offset + size > N || size > sizeof(word)) {
         return 0;
@@ -45,17 +50,16 @@ template <std::size_t N> word wordAt(const std::array<unsigned char, N>& bytes, 
     return value;
 }
 
-// Where in `bytes` the `size` bytes of `value`'s representation lie, at a
-// multiple of `size`; none if nowhere, or in more than one place.
+// Where in `bytes` the bytes of `value`'s representation lie, at a multiple of
+// its alignment; none if nowhere, or in more than one place.
 template <std::size_t N, typename V>
 std::optional<std::size_t> uniquePlaceOf(const std::array<unsigned char, N>& bytes, const V& value)
 {
     static_assert(std::is_trivially_copyable_v<V>);
-    std::array<unsigned char, sizeof(V)> wanted{};
-    std::memcpy(wanted.data(), &value, sizeof(V));
+    const auto wanted = bytesOf(value);
     std::optional<std::size_t> found;
-    for (std::size_t offset = 0; offset + sizeof(V) <= N; offset += alignof(V)) {
-        if (std::memcmp(bytes.data() + offset, wanted.data(), sizeof(V)) == 0) {
+    for (std::size_t offset = 0; offset + wanted.size() <= N; offset += alignof(V)) {
+        if (std::equal(wanted.begin(), wanted.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset))) {
             if (found) {
                 return std::nullopt;
             }
@@ -65,24 +69,30 @@ std::optional<std::size_t> uniquePlaceOf(const std::array<unsigned char, N>& byt
     return found;
 }
 
-// "0x0001a2b0": a word as the page shows addresses and pointers, 32 bits wide
-// where a pointer is, 64 where it is that.
-inline std::string hex(word value)
+// Two hex digits a byte, the highest first: how the page shows a word's value
+// (with "0x", `width` bytes wide) and an object's bytes (in memory's order).
+template <std::size_t width> std::string hexDigits(word value)
 {
-    std::array<char, 2 + 2 * sizeof(word) + 1> text{};
-    std::snprintf(text.data(), text.size(), "0x%0*llx", static_cast<int>(2 * sizeof(void*)),
-                  static_cast<unsigned long long>(value));
-    return text.data();
+    constexpr std::string_view digits = "0123456789abcdef";
+    constexpr unsigned nibble = 4;
+    constexpr word lowNibble = 0xf;
+    std::string text(2 * width, '0');
+    for (std::size_t at = text.size(); at > 0 && value != 0; --at, value >>= nibble) {
+        text[at - 1] = digits[value & lowNibble];
+    }
+    return text;
 }
+
+// "0x0001a2b0": a word as the page shows addresses and pointers, as wide as a
+// pointer is.
+inline std::string hex(word value) { return "0x" + hexDigits<sizeof(void*)>(value); }
 
 // The bytes as two hex digits each, in memory's order, with no space.
 template <std::size_t N> std::string hexBytes(const std::array<unsigned char, N>& bytes)
 {
     std::string text;
-    for (unsigned char byte : bytes) {
-        std::array<char, 3> digits{};
-        std::snprintf(digits.data(), digits.size(), "%02x", static_cast<unsigned>(byte));
-        text += digits.data();
+    for (const unsigned char byte : bytes) {
+        text += hexDigits<1>(byte);
     }
     return text;
 }

@@ -6,6 +6,7 @@
 // learned from an invoker of the session's own that it fills and watches.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -49,7 +50,8 @@ inline constexpr objectSizes theseSizes = x86_64Sizes;
 static_assert(sizeof(invoker) == theseSizes.invokerBytes, "the page's note gives this size of an invoker");
 static_assert(sizeof(globCall) == theseSizes.globCallBytes, "the page's note gives this size of a globCall");
 static_assert(sizeof(mgrCall) == theseSizes.mgrCallBytes, "the page's note gives this size of a mgrCall");
-static_assert(sizeof(undoInvoker) == theseSizes.undoInvokerBytes, "the page's note gives this size of the history");
+static_assert(sizeof(undoInvoker) == theseSizes.undoInvokerBytes,
+              "the page's note gives this size of the history");
 #endif
 
 // Where a class with virtual functions keeps its vtable pointer: first, by the
@@ -59,7 +61,7 @@ inline constexpr std::size_t vptrOffset = 0;
 // std::cout's bytes go to `to` while this lives.
 class coutTo {
 public:
-    explicit coutTo(std::streambuf* to) : previous{std::cout.rdbuf(to)} {}
+    explicit coutTo(std::streambuf* target) : previous{std::cout.rdbuf(target)} {}
     coutTo(const coutTo&) = delete;
     coutTo(coutTo&&) = delete;
     coutTo& operator=(const coutTo&) = delete;
@@ -74,8 +76,8 @@ private:
 inline std::vector<std::string> linesOf(const std::string& text)
 {
     std::vector<std::string> lines;
-    std::istringstream in{text};
-    for (std::string line; std::getline(in, line);) {
+    std::istringstream stream{text};
+    for (std::string line; std::getline(stream, line);) {
         lines.push_back(line);
     }
     return lines;
@@ -201,17 +203,18 @@ public:
         jsonWriter out{'{'};
         out.num("number", adds).str("command", nameOf(cmd)).flag("taken", before != after);
         if (invokerLayout) {
-            out.raw("numCmds", jsonWriter{'['}.element(std::to_string(wordAt(before, invokerLayout->numCmds, 4)))
+            out.raw("numCmds", jsonWriter{'['}
+                                   .element(std::to_string(wordAt(before, invokerLayout->numCmds, 4)))
                                    .element(std::to_string(wordAt(after, invokerLayout->numCmds, 4)))
                                    .done());
             jsonWriter changed{'['};
             for (std::size_t slot = 0; slot < invokerLayout->cmds.size(); ++slot) {
-                const std::size_t at = invokerLayout->cmds[slot];
-                if (wordAt(before, at, sizeof(word)) != wordAt(after, at, sizeof(word))) {
+                const std::size_t place = invokerLayout->cmds[slot];
+                if (wordAt(before, place, sizeof(word)) != wordAt(after, place, sizeof(word))) {
                     changed.element(jsonWriter{'{'}
                                         .num("slot", static_cast<long long>(slot))
-                                        .str("was", nameOf(wordAt(before, at, sizeof(word))))
-                                        .str("now", nameOf(wordAt(after, at, sizeof(word))))
+                                        .str("was", nameOf(wordAt(before, place, sizeof(word))))
+                                        .str("now", nameOf(wordAt(after, place, sizeof(word))))
                                         .done());
                 }
             }
@@ -239,20 +242,20 @@ public:
         std::vector<const command*> ran;
         jsonWriter calls{'['};
         for (const std::string& line : linesOf(printed.str())) {
-            const command* by = line == globalLine ? static_cast<const command*>(&glob)
-                              : line == memberLine ? static_cast<const command*>(&member)
-                                                   : nullptr;
-            ran.push_back(by);
-            if (by == &glob) {
+            const command* ranBy = line == globalLine   ? static_cast<const command*>(&glob)
+                                   : line == memberLine ? static_cast<const command*>(&member)
+                                                        : nullptr;
+            ran.push_back(ranBy);
+            if (ranBy == &glob) {
                 ++globRuns;
-            } else if (by == &member) {
+            } else if (ranBy == &member) {
                 ++memberRuns;
             }
             calls.element(jsonWriter{'{'}
-                              .str("command", nameOf(by))
-                              .str("receiver", by == &glob     ? "globalFunction()"
-                                               : by == &member ? "manager.report()"
-                                                               : "?")
+                              .str("command", nameOf(ranBy))
+                              .str("receiver", ranBy == &glob     ? "globalFunction()"
+                                               : ranBy == &member ? "manager.report()"
+                                                                  : "?")
                               .str("printed", line)
                               .done());
         }
@@ -304,8 +307,8 @@ public:
     reply run(const std::string& what)
     {
         undoable* cmd = what == "add 2"       ? static_cast<undoable*>(&addTwo)
-                      : what == "add 3"       ? static_cast<undoable*>(&addThree)
-                      : what == "set to 10"   ? static_cast<undoable*>(&setTen)
+                        : what == "add 3"     ? static_cast<undoable*>(&addThree)
+                        : what == "set to 10" ? static_cast<undoable*>(&setTen)
                                               : nullptr;
         if (cmd == nullptr && what != "show the tally") {
             return refused("run: no command \"" + what +
@@ -421,12 +424,12 @@ private:
             probe.add(&*probes[k]);
             seen.push_back(bytesOf(probe));
             const command* given = &*probes[k];
-            const auto at = uniquePlaceOf(seen.back(), given);
-            if (!at) {
+            const auto place = uniquePlaceOf(seen.back(), given);
+            if (!place) {
                 layoutError = "the invoker's bytes do not hold the address of the command given to it";
                 return;
             }
-            found.cmds.at(k) = *at;
+            found.cmds.at(k) = *place;
         }
         std::optional<std::size_t> counter;
         for (std::size_t offset = 0; offset + 4 <= sizeof(invoker); offset += 4) {
@@ -446,11 +449,13 @@ private:
         invokerLayout = found;
 
         // A history of the session's own, given a run after another, then an undo.
+        // Memos that no count or address of the history can be mistaken for.
+        constexpr std::size_t firstMark = 0x5a5a5a01;
         std::array<std::optional<markedUndoable>, undoInvoker::capacity> marked;
         undoInvoker past;
         historyFields where{};
         for (std::size_t k = 0; k < marked.size(); ++k) {
-            marked[k].emplace(static_cast<undoable::memo>(0x5a5a5a00 + k + 1));
+            marked[k].emplace(static_cast<undoable::memo>(firstMark + k));
             past.run(*marked[k]);
         }
         const auto full = bytesOf(past);
@@ -508,22 +513,20 @@ private:
             const char* name;
         };
         const std::array<known, 11> objects{{{&glob, "glob, a globCall"},
-                                              {&member, "member, a mgrCall"},
-                                              {&manager, "manager, a mgr"},
-                                              {&inv, "inv, the invoker"},
-                                              {&addTwo, "add 2"},
-                                              {&addThree, "add 3"},
-                                              {&setTen, "set to 10"},
-                                              {&show, "show the tally"},
-                                              {&total, "the tally"},
-                                              {&history, "the history"},
-                                              {nullptr, "null"}}};
-        for (const known& each : objects) {
-            if (addressOf(each.where) == value) {
-                return each.name;
-            }
-        }
-        return "an object the session does not know";
+                                             {&member, "member, a mgrCall"},
+                                             {&manager, "manager, a mgr"},
+                                             {&inv, "inv, the invoker"},
+                                             {&addTwo, "add 2"},
+                                             {&addThree, "add 3"},
+                                             {&setTen, "set to 10"},
+                                             {&show, "show the tally"},
+                                             {&total, "the tally"},
+                                             {&history, "the history"},
+                                             {nullptr, "null"}}};
+        const auto* found = std::find_if(objects.begin(), objects.end(), [value](const known& each) {
+            return addressOf(each.where) == value;
+        });
+        return found == objects.end() ? "an object the session does not know" : found->name;
     }
     [[nodiscard]] std::string nameOf(const void* object) const { return nameOf(addressOf(object)); }
 
@@ -533,6 +536,7 @@ private:
     {
         const auto free = &globalFunction;
         const auto memberFunction = &mgr::report;
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): a function's pointer, as its number
         if (value == addressOf(reinterpret_cast<const void*>(free))) {
             return "globalFunction";
         }
@@ -550,6 +554,7 @@ private:
     static word wordAtAddress(word address)
     {
         word value = 0;
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast,performance-no-int-to-ptr): the read
         std::memcpy(&value, reinterpret_cast<const void*>(address), sizeof(value));
         return value;
     }
@@ -614,10 +619,13 @@ private:
             addField(fields, bytes, {"numCmds", invokerLayout->numCmds, 4},
                      "slots taken: " + std::to_string(taken), true);
             for (std::size_t slot = 0; slot < invokerLayout->cmds.size(); ++slot) {
-                const field where{"cmds[" + std::to_string(slot) + "]", invokerLayout->cmds[slot], sizeof(word)};
+                const field where{"cmds[" + std::to_string(slot) + "]", invokerLayout->cmds[slot],
+                                  sizeof(word)};
                 const word held = wordAt(bytes, where.offset, where.size);
                 addField(fields, bytes, where,
-                         slot >= taken ? "free" : held == 0 ? "null: invoke skips it" : "→ " + nameOf(held));
+                         slot >= taken ? "free"
+                         : held == 0   ? "null: invoke skips it"
+                                       : "→ " + nameOf(held));
             }
         }
         return objectReport("inv", "invoker", inv, fields.done());
@@ -627,14 +635,14 @@ private:
     {
         const auto bytes = bytesOf(glob);
         const auto free = &globalFunction;
-        const auto at = uniquePlaceOf(bytes, free);
+        const auto place = uniquePlaceOf(bytes, free);
         jsonWriter fields{'['};
         addField(fields, bytes, {"vptr", vptrOffset, sizeof(word)},
                  vtableMeans(wordAt(bytes, vptrOffset, sizeof(word))));
-        if (at) {
-            addField(fields, bytes, {"pFunc", *at, sizeof(word)},
-                     "function table index " + std::to_string(wordAt(bytes, *at, sizeof(word))) + ": " +
-                         functionNamed(wordAt(bytes, *at, sizeof(word))));
+        if (place) {
+            addField(fields, bytes, {"pFunc", *place, sizeof(word)},
+                     "function table index " + std::to_string(wordAt(bytes, *place, sizeof(word))) + ": " +
+                         functionNamed(wordAt(bytes, *place, sizeof(word))));
         }
         return objectReport("glob", "globCall", glob, fields.done());
     }
@@ -665,7 +673,8 @@ private:
     }
 
     // Each entry of the history: its command and what its run saved.
-    [[nodiscard]] std::array<std::pair<const undoable*, undoable::memo>, undoInvoker::capacity> entries() const
+    [[nodiscard]] std::array<std::pair<const undoable*, undoable::memo>, undoInvoker::capacity>
+    entries() const
     {
         std::array<std::pair<const undoable*, undoable::memo>, undoInvoker::capacity> all{};
         for (std::size_t index = 0; index < all.size(); ++index) {
@@ -683,10 +692,12 @@ private:
                 const std::string entry = "history[" + std::to_string(index) + "]";
                 addField(fields, bytes, {entry + ".cmd", historyLayout->cmd.at(index), sizeof(word)},
                          "→ " + nameOf(wordAt(bytes, historyLayout->cmd.at(index), sizeof(word))));
-                addField(fields, bytes, {entry + ".saved", historyLayout->saved.at(index), sizeof(undoable::memo)},
+                addField(fields, bytes,
+                         {entry + ".saved", historyLayout->saved.at(index), sizeof(undoable::memo)},
                          "the memo", true);
             }
-            addField(fields, bytes, {"done", historyLayout->done, sizeof(std::size_t)}, "entries to undo", true);
+            addField(fields, bytes, {"done", historyLayout->done, sizeof(std::size_t)}, "entries to undo",
+                     true);
             addField(fields, bytes, {"kept", historyLayout->kept, sizeof(std::size_t)},
                      "entries to undo or redo", true);
         }
@@ -701,7 +712,10 @@ private:
         const std::size_t kept = done + history.toRedo();
         for (std::size_t index = 0; index < all.size(); ++index) {
             const auto& [cmd, saved] = all.at(index);
-            const char* state = index < done ? "to undo" : index < kept ? "to redo" : cmd ? "no longer counts" : "empty";
+            const char* where = index < done     ? "to undo"
+                                : index < kept   ? "to redo"
+                                : cmd != nullptr ? "no longer counts"
+                                                 : "empty";
             std::string memo;
             if (cmd == &setTen) {
                 memo = "the tally it overwrote";
@@ -710,10 +724,10 @@ private:
             }
             list.element(jsonWriter{'{'}
                              .num("index", static_cast<long long>(index))
-                             .str("command", cmd ? nameOf(cmd) : "")
+                             .str("command", cmd != nullptr ? nameOf(cmd) : "")
                              .num("saved", saved)
                              .str("memoMeans", memo)
-                             .str("state", state)
+                             .str("state", where)
                              .done());
         }
         return jsonWriter{'{'}
@@ -728,7 +742,8 @@ private:
     [[nodiscard]] std::string followCall() const
     {
         jsonWriter steps{'['};
-        const auto step = [&steps](const std::string& read, const std::string& value, const std::string& means) {
+        const auto step = [&steps](const std::string& read, const std::string& value,
+                                   const std::string& means) {
             steps.element(jsonWriter{'{'}.str("read", read).str("value", value).str("means", means).done());
         };
         if (!invokerLayout) {
@@ -759,14 +774,14 @@ private:
              type.empty() ? "a function the session does not know" : type + "::execute runs");
         if (type == "globCall") {
             const auto free = &globalFunction;
-            const auto at = uniquePlaceOf(bytesOf(glob), free);
-            const word target = at ? wordAt(bytesOf(glob), *at, sizeof(word)) : 0;
+            const auto place = uniquePlaceOf(bytesOf(glob), free);
+            const word target = place ? wordAt(bytesOf(glob), *place, sizeof(word)) : 0;
             step("which reads pFunc and calls it: another indirect call", std::to_string(target),
                  functionNamed(target) + ", the receiver");
         } else if (type == "mgrCall") {
             const auto memberFunction = &mgr::report;
-            const auto at = uniquePlaceOf(bytesOf(member), memberFunction);
-            const word target = at ? wordAt(bytesOf(member), *at, sizeof(word)) : 0;
+            const auto place = uniquePlaceOf(bytesOf(member), memberFunction);
+            const word target = place ? wordAt(bytesOf(member), *place, sizeof(word)) : 0;
             step("which calls (pMgr->*pMemFunc)(): pMemFunc's word 1, with pMgr as this, a direct call's "
                  "index read from the object",
                  std::to_string(target), functionNamed(target) + " on manager, the receiver");
@@ -801,7 +816,8 @@ private:
     tally total;
     addToTally addTwo{&total, 2};
     addToTally addThree{&total, 3};
-    setTally setTen{&total, 10};
+    static constexpr int newTotal = 10;
+    setTally setTen{&total, newTotal};
     showTally show{&total};
     undoInvoker history;
 
