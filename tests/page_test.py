@@ -307,6 +307,18 @@ REFUSALS = (
 )
 
 
+def check_quoted_line(driver, header):
+    """The line the page says invoke runs is a line of the invoker's header."""
+    line = driver.find_element(By.ID, "call-line").get_attribute("textContent").strip()
+    try:
+        lines = [each.strip() for each in header.read_text(encoding="utf-8").splitlines()]
+    except OSError as error:
+        fail(f"cannot read {header}: {error.strerror}")
+        return
+    if line not in lines:
+        fail(f"the page quotes \"{line}\" as the line of {header} that runs each slot's command, which it has not")
+
+
 def check_refusals(driver):
     for call, words in REFUSALS:
         said = driver.execute_script(f"try {{ return 'answered ' + {call}; }} catch (e) {{ return String(e); }}")
@@ -488,6 +500,8 @@ def main():
                         help="a program the page runs and its golden text")
     parser.add_argument("--readme", type=pathlib.Path, help="a page that says how to build and open this one")
     parser.add_argument("--shown-as", help="the path by which --readme names this page")
+    parser.add_argument("--invoker-header", type=pathlib.Path, required=True,
+                        help="commands/invoker.h, whose line the page quotes")
     parser.add_argument("--axe", type=pathlib.Path, required=True, help="axe-core's axe.min.js, as npm ci installs it")
     parser.add_argument("--builder-folder", action="append", default=[],
                         help="a folder of the machine that built the page, which its files must not hold")
@@ -529,6 +543,7 @@ def main():
         check_invoker(driver, goldens["commands-demo"])
         check_memory(driver)
         check_refusals(driver)
+        check_quoted_line(driver, args.invoker_header)
         check_undo(driver, goldens["undo"])
         check_macro(driver, goldens["macro"])
         check_keyboard_and_labels(driver)
