@@ -36,8 +36,9 @@ WAIT_SECONDS = 120
 SLOTS = 2
 PHONE_WIDTH = 360
 DESK_WIDTH = 1280
-# The whole page, its HTML, its script and its module: about a megabyte at most.
-PAGE_BYTES_LIMIT = 1_000_000
+# The whole page, its HTML, its script and its module, built optimised: half
+# the megabyte it may take at most, and less than a build at -O0 comes to.
+PAGE_BYTES_LIMIT = 500_000
 
 failures = []
 console = []
