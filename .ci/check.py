@@ -115,7 +115,7 @@ def outcomes(junit):
 
 def check_results(manifest):
     labels, allowed_skips = listed("labels"), [entry.split(":")[0] for entry in listed("allowed_skips")]
-    expensive, host_only = "rebuilds-the-project", "needs-a-host-build"
+    left_out, host_only = set(listed("readme_leaves_out")), "needs-a-host-build"
     with open(manifest, encoding="utf-8") as file:
         runs = [line.rstrip("\n").split("\t") for line in file if line.strip()]
     passed, counts, builds = set(), {"run": 0, "fail": 0, "notrun": 0, "disabled": 0}, {}
@@ -133,8 +133,8 @@ def check_results(manifest):
                 fail(f"{test} failed (in {junit})")
         if kind == "readme":  # the README's test command
             for test in sorted(results):
-                if expensive in tests_of(build).get(test, []):
-                    fail(f"the README's test command ran {test}, labelled {expensive}, which its test preset "
+                for label in sorted(left_out & set(tests_of(build).get(test, []))):
+                    fail(f"the README's test command ran {test}, labelled {label}, which its test preset "
                          "must leave out")
     carried = set()
     for build, kind in sorted(builds.items()):
@@ -145,9 +145,10 @@ def check_results(manifest):
             for label in its_labels:
                 if label not in labels:
                     fail(f'the test {test} carries the label "{label}", which is none of: {" ".join(labels)}')
-            if expensive in its_labels and "same-in-every-build" in its_labels:
-                fail(f"the test {test} is labelled both {expensive} and same-in-every-build: a test that rebuilds "
-                     "the project is not cheap")
+            for label in sorted(left_out & set(its_labels)):
+                if "same-in-every-build" in its_labels:
+                    fail(f"the test {test} is labelled both {label} and same-in-every-build: a test that the "
+                         "README's test command leaves out does not read as cheap")
             if host_only in its_labels and kind == "foreign":
                 fail(f"{build}, a build for another machine, has the test {test}, labelled {host_only}")
             if test not in passed:

@@ -1,206 +1,201 @@
-// The page's side: it hands commands to the session, draws what the session
-// holds, and shows the calls that the session told it of.
+// The page's side: it passes each click to the C++ session and draws what the
+// session answers. Nothing here knows how an invoker or a history behaves: every
+// slot, count, name and byte drawn is one the session reported (page/session.h).
 "use strict";
 
-// What each command the page adds calls, by the kind of its control.
-const receivers = { global: "globalFunction()", member: "myMgr.report()", own: "tally.add(5)", null: "" };
-
 const byId = (id) => document.getElementById(id);
-const item = (text, data) => {
-  const li = document.createElement("li");
-  li.textContent = text;
-  Object.assign(li.dataset, data);
-  return li;
+const make = (tag, text, data) => {
+  const element = document.createElement(tag);
+  if (text !== undefined) element.textContent = text;
+  Object.assign(element.dataset, data || {});
+  return element;
 };
 
-// One line of the session's trace: depth, kind and what.
-const parseTrace = (text) =>
-  text.split("\n").filter((line) => line !== "").map((line) => {
-    const [depth, kind, ...what] = line.split("\t");
-    return { depth: Number(depth), kind, what: what.join("\t") };
-  });
+// The page's own sentence for each program, beside what the program prints.
+const aboutPrograms = {
+  "commands-demo": "The demo: two command objects called directly, then the same two through an invoker.",
+  "third-command": "A command of one's own, addToTally, which binds a receiver and an amount.",
+  undo: "The undo example: runs kept in a history of three, undone and redone.",
+  macro: "The macro example: a command made of commands, run in order, nested, with a null step skipped.",
+  owning: "An invoker that owns its commands, deleting them through a virtual destructor.",
+  "std-function": "Callbacks kept as std::function instead of command classes.",
+};
 
-function drawTrace(list, events, nameOf) {
-  list.replaceChildren(...events.map((event) => {
-    const li = item(nameOf(event), { depth: event.depth, kind: event.kind, name: event.what });
-    li.style.paddingLeft = `${event.depth * 1.2}em`;
+// One memory box: the object's address, size and bytes, a row for each field.
+function drawObject(object) {
+  const box = make("figure", undefined, { object: object.name, address: object.address, size: object.size,
+                                          bytes: object.bytes });
+  box.className = "object";
+  box.append(make("figcaption", `${object.name}, of class ${object.type}: ${object.size} bytes at ${object.address}`));
+  const scroller = make("div");
+  scroller.className = "scrolls";
+  scroller.tabIndex = 0;
+  scroller.setAttribute("role", "group");
+  scroller.setAttribute("aria-label", `the bytes of ${object.name}`);
+  const table = make("table");
+  const head = make("tr");
+  for (const title of ["offset", "field", "bytes", "value", "what it is"]) head.append(make("th", title));
+  table.append(head);
+  for (const field of object.fields) {
+    const row = make("tr", undefined, { field: field.name, offset: field.offset, size: field.size,
+                                        value: field.value });
+    const bytes = object.bytes.slice(2 * field.offset, 2 * (field.offset + field.size)).match(/../g).join(" ");
+    for (const text of [`+${field.offset}`, field.name, bytes, field.value, field.means]) row.append(make("td", text));
+    table.append(row);
+  }
+  scroller.append(table);
+  box.append(scroller);
+  return box;
+}
+
+function drawState(state) {
+  if (state.layoutError !== "") console.error(`the session could not read the objects: ${state.layoutError}`);
+  byId("slots").replaceChildren(...state.slots.map((slot) => {
+    const li = make("li", `cmds[${slot.slot}]: ${slot.taken ? slot.holds : "free"}`,
+                    { slot: slot.slot, taken: slot.taken, holds: slot.holds });
+    li.className = slot.taken ? "held" : "";
     return li;
+  }));
+  byId("runs").textContent = `invokes of this invoker: ${state.invokes}; runs over the whole session: ` +
+    `glob ${state.runs.glob}, member ${state.runs.member}`;
+  const objects = new Map(state.objects.map((object) => [object.name, object]));
+  byId("invoker-memory").replaceChildren(drawObject(objects.get("inv")));
+  byId("command-memory").replaceChildren(drawObject(objects.get("glob")), drawObject(objects.get("member")));
+  byId("history-memory").replaceChildren(drawObject(objects.get("history")));
+  byId("call").replaceChildren(...state.call.map((step) => {
+    const li = make("li", undefined, { value: step.value });
+    li.append(make("span", `${step.read}: `), make("code", step.value), make("span", ` ${step.means}`));
+    return li;
+  }));
+  const history = state.history;
+  byId("history").replaceChildren(...history.entries.map((entry) => {
+    const what = entry.command === "" ? "empty"
+      : `${entry.command}, ${entry.state}; memo ${entry.saved}: ${entry.memoMeans}`;
+    const li = make("li", `${entry.index}: ${what}`,
+                    { name: entry.command, state: entry.state, saved: entry.saved });
+    li.className = entry.state.replace(/ /g, "-");
+    return li;
+  }));
+  Object.assign(byId("history").dataset, { toUndo: history.toUndo, toRedo: history.toRedo, tally: history.tally });
+  byId("history-counts").textContent =
+    `tally ${history.tally}, to undo ${history.toUndo}, to redo ${history.toRedo}`;
+  byId("sizes").replaceChildren(...state.sizes.map((size) => {
+    const row = make("tr");
+    for (const text of [size.type, size.wasm32, size.x86_64]) row.append(make("td", String(text)));
+    return row;
   }));
 }
 
-// The client's record of what it handed the invoker, in order: the first
-// `capacity` took the slots, the others were dropped.
-let added = [];
-
-function drawInvoker(session, capacity) {
-  const slots = [];
-  for (let slot = 0; slot < capacity; ++slot) {
-    const held = added[slot];
-    const li = item(held === undefined ? `slot ${slot}: free`
-                                       : `slot ${slot}: ${held.name}${held.ran ? ` (ran ×${held.ran})` : ""}`,
-                    { holds: held === undefined ? "" : held.name, ran: held === undefined ? 0 : held.ran });
-    if (held !== undefined) li.classList.add("held");
-    slots.push(li);
-  }
-  byId("slots").replaceChildren(...slots);
-  byId("dropped").replaceChildren(...added.slice(capacity).map((cmd) => {
-    const li = item(`dropped: ${cmd.name}${cmd.ran ? ` (ran ×${cmd.ran})` : ""}`, { name: cmd.name, ran: cmd.ran });
-    li.classList.add("dropped");
-    return li;
-  }));
-  byId("own-tally").textContent = `addToTally's tally: ${session.ownTally()}`;
+// A line of what an action did, as the session said it, at the end of `list`.
+function tell(list, text, data) {
+  list.append(make("li", text, data));
 }
 
-function invoke(session, capacity) {
-  const events = parseTrace(session.invoke());
-  const slotOf = new Map(added.slice(0, capacity).map((cmd, slot) => [cmd.name, slot]));
-  const lines = [];
-  let nextSlot = 0;
-  // The empty slots that invoke passed before slot `until`: nothing of theirs ran.
-  const skipTo = (until) => {
-    for (; nextSlot < until; ++nextSlot) {
-      if (added[nextSlot] !== undefined && added[nextSlot].kind === "null") {
-        lines.push({ depth: 1, kind: "skip", what: `slot ${nextSlot}` });
-      }
-    }
-  };
-  for (const event of events) {
-    if (event.depth === 1 && event.kind === "call") {
-      const slot = slotOf.get(event.what);
-      skipTo(slot === undefined ? nextSlot : slot);
-      nextSlot = slot === undefined ? nextSlot : slot + 1;
-      const cmd = added.find((each) => each.name === event.what);
-      if (cmd !== undefined) cmd.ran += 1;
-    }
-    if (event.depth === 0 && event.kind === "return") skipTo(capacity);
-    lines.push(event);
+function describeAdd(added) {
+  if (!added.taken) {
+    return `add ${added.number}, ${added.command}: dropped: the invoker's bytes are the same after the call as ` +
+      `before (numCmds ${added.numCmds[0]})`;
   }
-  drawTrace(byId("invoke-trace"), lines, (event) => {
-    const cmd = added.find((each) => each.name === event.what);
-    if (event.kind === "skip") return `invoker → ${event.what}: null, skipped`;
-    if (event.kind === "print") return `receiver prints: ${event.what}`;
-    if (event.depth === 0) return event.kind === "call" ? `client → invoker: ${event.what}` : "invoke returns";
-    const slot = slotOf.has(event.what) ? `slot ${slotOf.get(event.what)}` : "a slot it was never given";
-    return event.kind === "call" ? `invoker → ${slot} → ${event.what}.execute() → ${cmd ? cmd.receiver : "?"}`
-                                 : `${event.what} returns`;
-  });
+  const slots = added.slotsChanged.map((change) => `cmds[${change.slot}] ${change.was} → ${change.now}`);
+  return `add ${added.number}, ${added.command}: taken: numCmds ${added.numCmds[0]} → ${added.numCmds[1]}` +
+    (slots.length > 0 ? `, ${slots.join(", ")}` : ", no slot's word changed (a null is all zero bytes)");
 }
 
-function drawHistory(session, note) {
-  const done = session.done();
-  const kept = session.kept();
-  const entries = [];
-  for (let index = 0; index < session.constructor.historySize(); ++index) {
-    const name = session.entryName(index);
-    const state = index < done ? "done" : index < kept ? "kept" : "free";
-    const text = name === "" ? `${index}: empty` : `${index}: ${name}, saved ${session.entrySaved(index)}`;
-    const li = item(`${text} (${state === "done" ? "can be undone" : state === "kept" ? "can be redone" : "unused"})`,
-                    { name, state });
-    li.classList.add(state);
-    entries.push(li);
+function describeInvoke(invoked, list) {
+  list.replaceChildren();
+  tell(list, `invoke, run ${invoked.number} on this invoker:`, { kind: "invoke" });
+  for (const call of invoked.calls) {
+    tell(list, `${call.command} ran: its receiver ${call.receiver} printed "${call.printed}"`,
+         { kind: "call", name: call.command, printed: call.printed });
   }
-  const history = byId("history");
-  history.replaceChildren(...entries);
-  Object.assign(history.dataset, { done, kept, tally: session.tallyValue() });
-  byId("history-counts").textContent = `tally ${session.tallyValue()}, done = ${done}, kept = ${kept}`;
-  const log = byId("undo-log");
-  log.append(item(`${note}: tally ${session.tallyValue()}, done ${done}, kept ${kept}`,
-                  { kind: "step", tally: session.tallyValue(), done, kept }));
+  for (const slot of invoked.slots) {
+    tell(list, `cmds[${slot.slot}] (${slot.holds}): ${slot.what}`, { kind: "slot", slot: slot.slot, what: slot.what });
+  }
+  tell(list, invoked.inSlotOrder ? "the commands ran in the order of their slots"
+                                 : "the commands did NOT run in the order of their slots",
+       { kind: "order", inOrder: invoked.inSlotOrder });
 }
 
-function undoStep(session, button) {
-  if (button.dataset.run !== undefined) {
-    const oldest = session.entryName(0);
-    const full = session.done() === session.constructor.historySize();
-    const printed = parseTrace(session.run(button.dataset.run));
-    for (const line of printed) byId("undo-log").append(item(`prints: ${line.what}`, { kind: "print", name: line.what }));
-    const kept = button.dataset.run !== "show the tally";
-    drawHistory(session, `${button.dataset.run}${!kept ? ": not kept" : full ? `: history full, ${oldest} dropped out` : ""}`);
-  } else if (button.id === "undo") {
-    drawHistory(session, session.undo() ? "undo" : "undo: nothing to undo");
-  } else {
-    drawHistory(session, session.redo() ? "redo" : "redo: nothing to redo");
-  }
-}
-
-// A program's module run once, its bytes taken as it writes them.
-function runProgram(program) {
-  return new Promise((resolve, reject) => {
-    const script = document.createElement("script");
-    script.src = `${program.name}.js`;
-    script.onerror = () => reject(new Error(`${program.name}.js did not load`));
-    script.onload = () => {
-      const out = [];
-      const err = [];
-      window[program.factory]({
-        stdout: (byte) => out.push(byte),
-        stderr: (byte) => err.push(byte),
-        onExit: (status) => resolve({ status, out: new Uint8Array(out), err: new Uint8Array(err) }),
-      }).catch(reject);
-    };
-    document.head.append(script);
-  });
-}
-
-async function showPrograms() {
-  const decoder = new TextDecoder();
-  for (const program of commandsPrograms) {
-    const { status, out, err } = await runProgram(program);
-    const box = document.createElement("div");
-    const title = document.createElement("h3");
-    title.textContent = `${program.name}, which ended with ${status}`;
-    const text = document.createElement("pre");
-    text.id = `program-${program.name}`;
-    text.dataset.status = status;
-    text.textContent = decoder.decode(out);
-    box.append(title, text);
-    if (err.length > 0) {
-      const errors = document.createElement("pre");
-      errors.textContent = decoder.decode(err);
-      box.append(errors);
-      console.error(`${program.name} wrote to standard error: ${errors.textContent}`);
-    }
-    byId("programs").append(box);
-  }
+function describeRun(ran) {
+  const said = [ran.run];
+  if (!ran.kept) said.push("not kept: a command that cannot be undone leaves the history as it was");
+  if (ran.droppedOut !== "") said.push(`the history was full: the oldest entry, ${ran.droppedOut}, dropped out`);
+  if (ran.redoLost > 0) said.push(`the ${ran.redoLost} undone run${ran.redoLost > 1 ? "s" : ""} can no longer be redone`);
+  return said.join(": ");
 }
 
 async function start() {
   const live = await commandsLive();
   const session = new live.Session();
-  const capacity = live.Session.capacity();
-  const counted = (action) => (event) => {
-    action(event.currentTarget);
+  // For the browser's console, and the page's test: the module and its session.
+  window.commandsPage = { live, session };
+  const state = () => drawState(JSON.parse(session.state()));
+  const counted = (action) => () => {
+    action();
+    state();
     document.body.dataset.actions = Number(document.body.dataset.actions) + 1;
   };
   for (const button of document.querySelectorAll("button[data-kind]")) {
     button.addEventListener("click", counted(() => {
-      const kind = button.dataset.kind;
-      const name = session.add(kind);
-      added.push({ kind, name, receiver: receivers[kind], ran: 0 });
-      drawInvoker(session, capacity);
+      const added = JSON.parse(session.add(button.dataset.kind));
+      tell(byId("add-log"), describeAdd(added), { kind: "add", name: added.command, taken: added.taken });
     }));
   }
   byId("invoke").addEventListener("click", counted(() => {
-    invoke(session, capacity);
-    drawInvoker(session, capacity);
+    describeInvoke(JSON.parse(session.invoke()), byId("invoke-trace"));
   }));
   byId("new-invoker").addEventListener("click", counted(() => {
     session.newInvoker();
-    added = [];
+    byId("add-log").replaceChildren(make("li", "a new invoker: every slot free", { kind: "new" }));
     byId("invoke-trace").replaceChildren();
-    drawInvoker(session, capacity);
   }));
-  for (const button of document.querySelectorAll("button[data-run], #undo, #redo")) {
-    button.addEventListener("click", counted((target) => undoStep(session, target)));
+  const undoLog = byId("undo-log");
+  // The row the undo program prints after each step: the tally and the counts.
+  const counts = () => {
+    const history = JSON.parse(session.state()).history;
+    return `tally ${history.tally}, to undo ${history.toUndo}, to redo ${history.toRedo}`;
+  };
+  for (const button of document.querySelectorAll("button[data-run]")) {
+    button.addEventListener("click", counted(() => {
+      const ran = JSON.parse(session.run(button.dataset.run));
+      for (const line of ran.printed) tell(undoLog, `it printed: ${line}`, { kind: "print", name: line });
+      tell(undoLog, `${describeRun(ran)}; now ${counts()}`, { kind: "step" });
+    }));
   }
-  byId("run-nested").addEventListener("click", counted(() => {
-    drawTrace(byId("macro-trace"), parseTrace(session.runNested()), (event) =>
-      event.kind === "print" ? `receiver prints: ${event.what}`
-                             : `${event.what}${event.kind === "call" ? ".execute()" : " returns"}`);
+  byId("undo").addEventListener("click", counted(() => {
+    const said = JSON.parse(session.undo()).done ? "undo" : "undo: nothing to undo";
+    tell(undoLog, `${said}; now ${counts()}`, { kind: "step" });
   }));
-  drawInvoker(session, capacity);
-  drawHistory(session, "a new history");
-  await showPrograms();
+  byId("redo").addEventListener("click", counted(() => {
+    const said = JSON.parse(session.redo()).done ? "redo" : "redo: nothing to redo";
+    tell(undoLog, `${said}; now ${counts()}`, { kind: "step" });
+  }));
+  byId("run-nested").addEventListener("click", counted(() => {
+    const lines = session.runNested().split("\n").filter((line) => line !== "").map((line) => {
+      const [depth, kind, ...what] = line.split("\t");
+      return { depth: Number(depth), kind, what: what.join("\t") };
+    });
+    byId("macro-trace").replaceChildren(...lines.map((event) => {
+      const text = event.kind === "print" ? `the receiver printed: ${event.what}`
+        : event.kind === "call" ? `${event.what}.execute()` : `${event.what} returns`;
+      const li = make("li", text, { depth: event.depth, kind: event.kind, name: event.what });
+      li.style.paddingLeft = `${event.depth * 1.2}em`;
+      return li;
+    }));
+  }));
+  state();
+
+  for (const name of JSON.parse(live.programs())) {
+    const { status, printed } = JSON.parse(live.runProgram(name));
+    const box = make("div");
+    box.append(make("h3", name), make("p", aboutPrograms[name] || ""));
+    const text = make("pre", printed, { status });
+    text.id = `program-${name}`;
+    text.tabIndex = 0;
+    text.setAttribute("aria-label", `what ${name} printed`);
+    box.append(text, make("p", `${name}'s main returned ${status}.`));
+    byId("programs").append(box);
+  }
   document.body.dataset.ready = "yes";
 }
 

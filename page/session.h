@@ -1,13 +1,22 @@
-// What the page drives: the headers' commands and invoker, the undo example's
-// history and the macro example's macros, with every call told as it happens.
+// What the page drives, and everything it shows: the headers' commands and
+// invoker, the undo example's history and the macro example's macros, each
+// action answered with what the C++ saw, and every object shown as the bytes it
+// is in memory, read as a debugger reads them (memory.h). The invoker's slots
+// are private: what they hold is read from its bytes, where each member lies is
+// learned from an invoker of the session's own that it fills and watches.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <iostream>
-#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -15,20 +24,71 @@
 #include "commands/invoker.h"
 #include "examples/macro/macro.h"
 #include "examples/undo/undo.h"
+#include "page/json.h"
+#include "page/memory.h"
 
-// The calls of one action, one line each: depth, a tab, "call", "return" or
-// "print", a tab, and the name of the call or the line printed. What std::cout is
-// given while the tracer lives is the tracer's, so that a receiver's line lands
-// between the call that printed it and its return.
+// The objects' sizes in bytes, as the two ABIs the page speaks of lay them out:
+// WebAssembly's 32-bit one, which the page runs, and x86-64's. Both are the
+// Itanium C++ ABI's layout: a class with virtual functions starts with its
+// vtable pointer, a member function pointer is two words (the function, then
+// the adjustment to add to the object's address), members follow in the order
+// declared, each at a multiple of its alignment.
+struct objectSizes {
+    std::size_t invokerBytes;
+    std::size_t globCallBytes;
+    std::size_t mgrCallBytes;
+    std::size_t undoInvokerBytes;
+};
+inline constexpr objectSizes wasm32Sizes{12, 8, 16, 32};
+inline constexpr objectSizes x86_64Sizes{24, 16, 32, 64};
+#if defined(__EMSCRIPTEN__) || (defined(__x86_64__) && defined(__ELF__))
+#ifdef __EMSCRIPTEN__
+inline constexpr objectSizes theseSizes = wasm32Sizes;
+#else
+inline constexpr objectSizes theseSizes = x86_64Sizes;
+#endif
+static_assert(sizeof(invoker) == theseSizes.invokerBytes, "the page's note gives this size of an invoker");
+static_assert(sizeof(globCall) == theseSizes.globCallBytes, "the page's note gives this size of a globCall");
+static_assert(sizeof(mgrCall) == theseSizes.mgrCallBytes, "the page's note gives this size of a mgrCall");
+static_assert(sizeof(undoInvoker) == theseSizes.undoInvokerBytes,
+              "the page's note gives this size of the history");
+#endif
+
+// Where a class with virtual functions keeps its vtable pointer: first, by the
+// Itanium ABI. The one place in the reading that the bytes do not tell.
+inline constexpr std::size_t vptrOffset = 0;
+
+// std::cout's bytes go to `to` while this lives.
+class coutTo {
+public:
+    explicit coutTo(std::streambuf* target) : previous{std::cout.rdbuf(target)} {}
+    coutTo(const coutTo&) = delete;
+    coutTo(coutTo&&) = delete;
+    coutTo& operator=(const coutTo&) = delete;
+    coutTo& operator=(coutTo&&) = delete;
+    ~coutTo() { std::cout.rdbuf(previous); }
+
+private:
+    std::streambuf* const previous; // not owned: given back at the end
+};
+
+// The lines of `text`.
+inline std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream{text};
+    for (std::string line; std::getline(stream, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The calls of the macro's run, one line each: depth, a tab, "call", "return"
+// or "print", a tab, and the name of the call or the line printed. What the
+// receivers print goes to `printed` meanwhile, so that a line lands between the
+// call that printed it and its return.
 class tracer {
 public:
-    tracer() : previous{std::cout.rdbuf(&printed)} {}
-    tracer(const tracer&) = delete;
-    tracer(tracer&&) = delete;
-    tracer& operator=(const tracer&) = delete;
-    tracer& operator=(tracer&&) = delete;
-    ~tracer() { std::cout.rdbuf(previous); }
-
     void enter(const std::string& name)
     {
         line("call", name);
@@ -40,6 +100,7 @@ public:
         --depth;
         line("return", name);
     }
+    std::streambuf* buffer() { return &printed; }
 
     // The lines since the last take.
     [[nodiscard]] std::string take()
@@ -49,28 +110,25 @@ public:
     }
 
 private:
-    // What was printed since the last line goes first, a line each, at the
-    // depth of the call that printed it; then `kind`, unless it is empty.
     void line(const char* kind, const std::string& what)
     {
-        std::istringstream text{printed.str()};
-        printed.str("");
-        for (std::string out; std::getline(text, out);) {
+        for (const std::string& out : linesOf(printed.str())) {
             lines += std::to_string(depth) + "\tprint\t" + out + "\n";
         }
+        printed.str("");
         if (*kind != '\0') {
             lines += std::to_string(depth) + "\t" + kind + "\t" + what + "\n";
         }
     }
 
     std::stringbuf printed;
-    std::streambuf* const previous; // not owned: std::cout's own, given back at the end
     std::string lines;
     int depth = 0;
 };
 
 // Runs another command and tells the tracer before and after: a command itself,
-// so the invoker and the macros take it as they take any other.
+// so that a macro takes it as any other step. Only the macro's steps are
+// wrapped; the invoker is given the commands themselves.
 class traced final : public command {
 public:
     // `inner` and `log` must outlive this command.
@@ -89,121 +147,687 @@ private:
     tracer* const pLog; // not owned
 };
 
+// An undoable command that does nothing and saves `mark`: what the history's
+// layout is learned with.
+class markedUndoable final : public undoable {
+public:
+    explicit markedUndoable(memo mark) noexcept : saves{mark} {}
+    void execute() override {}
+    [[nodiscard]] memo save() const override { return saves; }
+    void undo(memo /*saved*/) override {}
+
+private:
+    memo saves;
+};
+
+// A field of an object: its name, where it lies, and what its word means.
+struct field {
+    std::string name;
+    std::size_t offset;
+    std::size_t size;
+};
+
+// What a session answers: JSON, or why it refused.
+struct reply {
+    std::string json;
+    std::string error;
+};
+inline reply refused(std::string why) { return {"", std::move(why)}; }
+
 // Everything the page shows, alive as long as the page is open.
 class session {
 public:
-    static int capacity() { return invoker::capacity; }
+    session() { learnLayouts(); }
+    session(const session&) = delete;
+    session(session&&) = delete;
+    session& operator=(const session&) = delete;
+    session& operator=(session&&) = delete;
+    ~session() = default;
 
-    // Hands the invoker the command of `kind` (global, member, null or own),
-    // wrapped so that its runs are told under the name returned.
-    std::string add(const std::string& kind)
+    // The client hands the invoker the command of `kind`: "global" (glob),
+    // "member" (member) or "null"; answers what the invoker's bytes did.
+    reply add(const std::string& kind)
     {
-        if (kind == "null") {
-            inv.add(nullptr);
-            return "null";
-        }
-        command* inner = &ownAdd;
-        std::string name = "addToTally";
+        command* cmd = nullptr;
         if (kind == "global") {
-            inner = &glob;
-            name = "globCall";
+            cmd = &glob;
         } else if (kind == "member") {
-            inner = &member;
-            name = "mgrCall";
+            cmd = &member;
+        } else if (kind != "null") {
+            return refused("add: no command of kind \"" + kind + "\": the kinds are global, member and null");
         }
-        ++numberAdded;
-        name = "#" + std::to_string(numberAdded) + " " + name;
-        wrappers.push_back(std::make_unique<traced>(inner, name, &log));
-        inv.add(wrappers.back().get());
-        return name;
+        const auto before = bytesOf(inv);
+        inv.add(cmd);
+        const auto after = bytesOf(inv);
+        ++adds;
+        jsonWriter out{'{'};
+        out.num("number", adds).str("command", nameOf(cmd)).flag("taken", before != after);
+        if (invokerLayout) {
+            out.raw("numCmds", jsonWriter{'['}
+                                   .element(std::to_string(wordAt(before, invokerLayout->numCmds, 4)))
+                                   .element(std::to_string(wordAt(after, invokerLayout->numCmds, 4)))
+                                   .done());
+            jsonWriter changed{'['};
+            for (std::size_t slot = 0; slot < invokerLayout->cmds.size(); ++slot) {
+                const std::size_t place = invokerLayout->cmds[slot];
+                if (wordAt(before, place, sizeof(word)) != wordAt(after, place, sizeof(word))) {
+                    changed.element(jsonWriter{'{'}
+                                        .num("slot", static_cast<long long>(slot))
+                                        .str("was", nameOf(wordAt(before, place, sizeof(word))))
+                                        .str("now", nameOf(wordAt(after, place, sizeof(word))))
+                                        .done());
+                }
+            }
+            out.raw("slotsChanged", changed.done());
+        }
+        return {out.done(), ""};
     }
-    std::string invoke()
+
+    // The client calls invoke; answers, from what the receivers did, which
+    // commands ran and in what order, held to the slots the invoker's bytes
+    // show.
+    reply invoke()
     {
-        log.enter("inv.invoke()");
-        inv.invoke();
-        log.leave("inv.invoke()");
-        return log.take();
+        if (!invokerLayout) {
+            return refused(layoutError);
+        }
+        const auto slots = bytesOf(inv);
+        std::stringbuf printed;
+        {
+            const coutTo capture{&printed};
+            inv.invoke();
+        }
+        ++invokes;
+        // Each receiver prints one line of its own: a line tells which ran.
+        std::vector<const command*> ran;
+        jsonWriter calls{'['};
+        for (const std::string& line : linesOf(printed.str())) {
+            const command* ranBy = line == globalLine   ? static_cast<const command*>(&glob)
+                                   : line == memberLine ? static_cast<const command*>(&member)
+                                                        : nullptr;
+            ran.push_back(ranBy);
+            if (ranBy == &glob) {
+                ++globRuns;
+            } else if (ranBy == &member) {
+                ++memberRuns;
+            }
+            calls.element(jsonWriter{'{'}
+                              .str("command", nameOf(ranBy))
+                              .str("receiver", ranBy == &glob     ? "globalFunction()"
+                                               : ranBy == &member ? "manager.report()"
+                                                                  : "?")
+                              .str("printed", line)
+                              .done());
+        }
+        // The slots in order, each matched with the next call of its command.
+        const std::size_t taken = wordAt(slots, invokerLayout->numCmds, 4);
+        jsonWriter steps{'['};
+        std::size_t next = 0;
+        bool inOrder = true;
+        for (std::size_t slot = 0; slot < invokerLayout->cmds.size(); ++slot) {
+            const word held = wordAt(slots, invokerLayout->cmds[slot], sizeof(word));
+            std::string what;
+            if (slot >= taken) {
+                what = "free";
+            } else if (held == 0) {
+                what = "skipped";
+            } else if (next < ran.size() && addressOf(ran[next]) == held) {
+                what = "ran";
+                ++next;
+            } else {
+                what = "did not run in its turn";
+                inOrder = false;
+            }
+            steps.element(jsonWriter{'{'}
+                              .num("slot", static_cast<long long>(slot))
+                              .str("holds", nameOf(held))
+                              .str("what", what)
+                              .done());
+        }
+        inOrder = inOrder && next == ran.size();
+        return {jsonWriter{'{'}
+                    .num("number", invokes)
+                    .raw("calls", calls.done())
+                    .raw("slots", steps.done())
+                    .flag("inSlotOrder", inOrder)
+                    .done(),
+                ""};
     }
+
     // An invoker's slots cannot be emptied: a new invoker is the way to start again.
     void newInvoker()
     {
         inv = invoker{};
-        wrappers.clear();
+        adds = 0;
+        invokes = 0;
     }
-    [[nodiscard]] int ownTally() const { return ownTotal.value(); }
 
     // The undo example's commands, by the names of its main: "add 2", "add 3",
-    // "set to 10" and "show the tally"; returns what the run printed.
-    std::string run(const std::string& what)
+    // "set to 10" and "show the tally"; answers what the run did to the history.
+    reply run(const std::string& what)
     {
-        if (what == "show the tally") {
-            history.run(show);
-        } else if (what == "add 2") {
-            history.run(addTwo);
-        } else if (what == "add 3") {
-            history.run(addThree);
-        } else {
-            history.run(setTen);
+        undoable* cmd = what == "add 2"       ? static_cast<undoable*>(&addTwo)
+                        : what == "add 3"     ? static_cast<undoable*>(&addThree)
+                        : what == "set to 10" ? static_cast<undoable*>(&setTen)
+                                              : nullptr;
+        if (cmd == nullptr && what != "show the tally") {
+            return refused("run: no command \"" + what +
+                           "\": the commands are add 2, add 3, set to 10 and show the tally");
         }
-        return log.take();
+        const auto before = entries();
+        const std::size_t doneBefore = history.toUndo();
+        const std::size_t redoBefore = history.toRedo();
+        std::stringbuf printed;
+        {
+            const coutTo capture{&printed};
+            if (cmd != nullptr) {
+                history.run(*cmd);
+            } else {
+                history.run(show);
+            }
+        }
+        const auto after = entries();
+        jsonWriter out{'{'};
+        out.str("run", what).flag("kept", cmd != nullptr);
+        // The oldest entry dropped out if every other moved down one.
+        bool shifted = cmd != nullptr && history.toUndo() == doneBefore && before[0].first != nullptr;
+        for (std::size_t index = 0; shifted && index + 1 < before.size(); ++index) {
+            shifted = after[index] == before[index + 1];
+        }
+        out.str("droppedOut", shifted ? nameOf(before[0].first) : "");
+        out.num("redoLost", cmd != nullptr && history.toRedo() == 0 ? static_cast<long long>(redoBefore) : 0);
+        jsonWriter lines{'['};
+        for (const std::string& line : linesOf(printed.str())) {
+            lines.element(quoted(line));
+        }
+        out.raw("printed", lines.done());
+        return {out.done(), ""};
     }
-    bool undo() { return history.undo(); }
-    bool redo() { return history.redo(); }
-    [[nodiscard]] int tallyValue() const { return total.value(); }
-    [[nodiscard]] int done() const { return static_cast<int>(history.toUndo()); }
-    [[nodiscard]] int kept() const { return static_cast<int>(history.toUndo() + history.toRedo()); }
-    static int historySize() { return static_cast<int>(undoInvoker::capacity); }
-    // The entry at `index` of the history: the name of its command ("" for
-    // none yet) and the memo its run saved.
-    [[nodiscard]] std::string entryName(int index) const
-    {
-        const undoable* cmd = history.commandAt(static_cast<std::size_t>(index));
-        if (cmd == &addTwo) {
-            return "add 2";
-        }
-        if (cmd == &addThree) {
-            return "add 3";
-        }
-        return cmd == &setTen ? "set to 10" : "";
-    }
-    [[nodiscard]] int entrySaved(int index) const { return history.savedAt(static_cast<std::size_t>(index)); }
+    reply undo() { return {jsonWriter{'{'}.flag("done", history.undo()).done(), ""}; }
+    reply redo() { return {jsonWriter{'{'}.flag("done", history.redo()).done(), ""}; }
 
-    // The macro example's nested macro: a plain command, a macro of two, and
-    // the empty macro, each step wrapped so that it is told in its place.
+    // The macro example's nested macro: a plain command, the macro both in its
+    // place, and the macro nothing, each step wrapped so that it is told.
     std::string runNested()
     {
-        nestedTraced.execute();
+        {
+            const coutTo capture{log.buffer()};
+            nestedTraced.execute();
+        }
         return log.take();
+    }
+
+    // All the page draws: the invoker and its slots, the commands, the call of
+    // cmds[0] followed, and the history, each object with its bytes.
+    [[nodiscard]] std::string state() const
+    {
+        jsonWriter out{'{'};
+        out.num("capacity", invoker::capacity).str("layoutError", layoutError);
+        out.raw("objects", jsonWriter{'['}
+                               .element(invokerReport())
+                               .element(globReport())
+                               .element(memberReport())
+                               .element(historyReport())
+                               .done());
+        if (invokerLayout) {
+            const auto bytes = bytesOf(inv);
+            const std::size_t taken = wordAt(bytes, invokerLayout->numCmds, 4);
+            jsonWriter slots{'['};
+            for (std::size_t slot = 0; slot < invokerLayout->cmds.size(); ++slot) {
+                const word held = wordAt(bytes, invokerLayout->cmds[slot], sizeof(word));
+                slots.element(jsonWriter{'{'}
+                                  .num("slot", static_cast<long long>(slot))
+                                  .flag("taken", slot < taken)
+                                  .str("holds", slot < taken ? nameOf(held) : "")
+                                  .done());
+            }
+            out.raw("slots", slots.done());
+        }
+        out.raw("runs", jsonWriter{'{'}.num("glob", globRuns).num("member", memberRuns).done());
+        out.num("invokes", invokes);
+        out.raw("call", followCall());
+        out.raw("history", historyState());
+        out.raw("sizes", jsonWriter{'['}
+                             .element(sizesOf("invoker", &objectSizes::invokerBytes))
+                             .element(sizesOf("globCall", &objectSizes::globCallBytes))
+                             .element(sizesOf("mgrCall", &objectSizes::mgrCallBytes))
+                             .element(sizesOf("undoInvoker", &objectSizes::undoInvokerBytes))
+                             .done());
+        return out.done();
     }
 
 private:
-    static constexpr int ownStep = 5;
-    static constexpr int newTotal = 10;
+    // Where an invoker keeps numCmds and each slot, learned by filling one.
+    struct invokerFields {
+        std::size_t numCmds;
+        std::array<std::size_t, invoker::capacity> cmds;
+    };
+    // Where the history keeps each entry's command and memo, done and kept.
+    struct historyFields {
+        std::array<std::size_t, undoInvoker::capacity> cmd;
+        std::array<std::size_t, undoInvoker::capacity> saved;
+        std::size_t done;
+        std::size_t kept;
+    };
 
-    tracer log;
+    void learnLayouts()
+    {
+        // An invoker of the session's own, given one command after another:
+        // each slot is where the command's address appears, numCmds the int
+        // that counts 0, 1, 2 as they go in.
+        std::array<std::optional<globCall>, invoker::capacity> probes;
+        invoker probe;
+        std::vector<std::array<unsigned char, sizeof(invoker)>> seen{bytesOf(probe)};
+        invokerFields found{};
+        for (std::size_t k = 0; k < probes.size(); ++k) {
+            probes[k].emplace(globalFunction);
+            probe.add(&*probes[k]);
+            seen.push_back(bytesOf(probe));
+            const command* given = &*probes[k];
+            const auto place = uniquePlaceOf(seen.back(), given);
+            if (!place) {
+                layoutError = "the invoker's bytes do not hold the address of the command given to it";
+                return;
+            }
+            found.cmds.at(k) = *place;
+        }
+        std::optional<std::size_t> counter;
+        for (std::size_t offset = 0; offset + 4 <= sizeof(invoker); offset += 4) {
+            bool counts = true;
+            for (std::size_t k = 0; k < seen.size(); ++k) {
+                counts = counts && wordAt(seen[k], offset, 4) == k;
+            }
+            if (counts) {
+                counter = offset;
+            }
+        }
+        if (!counter) {
+            layoutError = "no int in the invoker's bytes counts the commands given to it";
+            return;
+        }
+        found.numCmds = *counter;
+        invokerLayout = found;
+
+        // A history of the session's own, given a run after another, then an undo.
+        // Memos that no count or address of the history can be mistaken for.
+        constexpr std::size_t firstMark = 0x5a5a5a01;
+        std::array<std::optional<markedUndoable>, undoInvoker::capacity> marked;
+        undoInvoker past;
+        historyFields where{};
+        for (std::size_t k = 0; k < marked.size(); ++k) {
+            marked[k].emplace(static_cast<undoable::memo>(firstMark + k));
+            past.run(*marked[k]);
+        }
+        const auto full = bytesOf(past);
+        for (std::size_t k = 0; k < marked.size(); ++k) {
+            const undoable* given = &*marked[k];
+            const auto cmdAt = uniquePlaceOf(full, given);
+            const auto savedAt = uniquePlaceOf(full, marked[k]->save());
+            if (!cmdAt || !savedAt) {
+                layoutError = "the history's bytes do not hold the command run and what it saved";
+                return;
+            }
+            where.cmd.at(k) = *cmdAt;
+            where.saved.at(k) = *savedAt;
+        }
+        static_cast<void>(past.undo());
+        const auto undone = bytesOf(past);
+        std::optional<std::size_t> doneAt;
+        std::optional<std::size_t> keptAt;
+        for (std::size_t offset = 0; offset + sizeof(std::size_t) <= sizeof(undoInvoker);
+             offset += sizeof(std::size_t)) {
+            const word wasThen = wordAt(full, offset, sizeof(std::size_t));
+            const word isNow = wordAt(undone, offset, sizeof(std::size_t));
+            if (wasThen == undoInvoker::capacity && isNow == undoInvoker::capacity - 1) {
+                doneAt = offset;
+            } else if (wasThen == undoInvoker::capacity && isNow == undoInvoker::capacity) {
+                keptAt = offset;
+            }
+        }
+        if (!doneAt || !keptAt) {
+            layoutError = "no counts in the history's bytes follow its runs and undo";
+            return;
+        }
+        where.done = *doneAt;
+        where.kept = *keptAt;
+        historyLayout = where;
+
+        // Each receiver's one line, as it prints it.
+        std::stringbuf printed;
+        {
+            const coutTo capture{&printed};
+            globalFunction();
+            globalLine = linesOf(printed.str()).at(0);
+            printed.str("");
+            manager.report();
+            memberLine = linesOf(printed.str()).at(0);
+        }
+    }
+
+    // What a word that points somewhere points at, by the objects and
+    // functions the session knows.
+    [[nodiscard]] std::string nameOf(word value) const
+    {
+        struct known {
+            const void* where;
+            const char* name;
+        };
+        const std::array<known, 11> objects{{{&glob, "glob, a globCall"},
+                                             {&member, "member, a mgrCall"},
+                                             {&manager, "manager, a mgr"},
+                                             {&inv, "inv, the invoker"},
+                                             {&addTwo, "add 2"},
+                                             {&addThree, "add 3"},
+                                             {&setTen, "set to 10"},
+                                             {&show, "show the tally"},
+                                             {&total, "the tally"},
+                                             {&history, "the history"},
+                                             {nullptr, "null"}}};
+        const auto* found = std::find_if(objects.begin(), objects.end(), [value](const known& each) {
+            return addressOf(each.where) == value;
+        });
+        return found == objects.end() ? "an object the session does not know" : found->name;
+    }
+    [[nodiscard]] std::string nameOf(const void* object) const { return nameOf(addressOf(object)); }
+
+    // What a word read as a function pointer is: an index into the module's
+    // table of functions, in WebAssembly.
+    [[nodiscard]] static std::string functionNamed(word value)
+    {
+        const auto free = &globalFunction;
+        const auto memberFunction = &mgr::report;
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): a function's pointer, as its number
+        if (value == addressOf(reinterpret_cast<const void*>(free))) {
+            return "globalFunction";
+        }
+        std::array<unsigned char, sizeof(memberFunction)> first{};
+        std::memcpy(first.data(), &memberFunction, sizeof(memberFunction));
+        if (value == wordAt(first, 0, sizeof(word))) {
+            return "mgr::report";
+        }
+        return "a function the session does not know";
+    }
+
+    // The word at `address`, which the session's own objects do not hold: a
+    // vtable's. Read as a debugger reads memory, by its address alone, which
+    // only the ABI says is there.
+    static word wordAtAddress(word address)
+    {
+        word value = 0;
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast,performance-no-int-to-ptr): the read
+        std::memcpy(&value, reinterpret_cast<const void*>(address), sizeof(value));
+        return value;
+    }
+
+    // The class whose vtable `vptr` points into, by the type_info pointer the
+    // Itanium ABI puts one word before the vtable's first entry.
+    [[nodiscard]] static std::string vtableOf(word vptr)
+    {
+        if (vptr == 0) {
+            return "nothing";
+        }
+        const word info = wordAtAddress(vptr - sizeof(word));
+        if (info == addressOf(&typeid(globCall))) {
+            return "globCall";
+        }
+        if (info == addressOf(&typeid(mgrCall))) {
+            return "mgrCall";
+        }
+        return "";
+    }
+
+    [[nodiscard]] static std::string vtableMeans(word vptr)
+    {
+        const std::string type = vtableOf(vptr);
+        return type.empty() ? "→ no vtable of a class the session knows"
+                            : "→ the vtable of " + type + " (its type_info, one word before, says so)";
+    }
+
+    template <typename T>
+    [[nodiscard]] static std::string objectReport(const char* name, const char* type, const T& object,
+                                                  const std::string& fields)
+    {
+        return jsonWriter{'{'}
+            .str("name", name)
+            .str("type", type)
+            .str("address", hex(addressOf(&object)))
+            .num("size", sizeof(T))
+            .str("bytes", hexBytes(bytesOf(object)))
+            .raw("fields", fields)
+            .done();
+    }
+    template <std::size_t N>
+    static void addField(jsonWriter& fields, const std::array<unsigned char, N>& bytes, const field& where,
+                         const std::string& means, bool asNumber = false)
+    {
+        const word value = wordAt(bytes, where.offset, where.size);
+        fields.element(jsonWriter{'{'}
+                           .str("name", where.name)
+                           .num("offset", static_cast<long long>(where.offset))
+                           .num("size", static_cast<long long>(where.size))
+                           .str("value", asNumber ? std::to_string(value) : hex(value))
+                           .str("means", means)
+                           .done());
+    }
+
+    [[nodiscard]] std::string invokerReport() const
+    {
+        jsonWriter fields{'['};
+        if (invokerLayout) {
+            const auto bytes = bytesOf(inv);
+            const std::size_t taken = wordAt(bytes, invokerLayout->numCmds, 4);
+            addField(fields, bytes, {"numCmds", invokerLayout->numCmds, 4},
+                     "slots taken: " + std::to_string(taken), true);
+            for (std::size_t slot = 0; slot < invokerLayout->cmds.size(); ++slot) {
+                const field where{"cmds[" + std::to_string(slot) + "]", invokerLayout->cmds[slot],
+                                  sizeof(word)};
+                const word held = wordAt(bytes, where.offset, where.size);
+                addField(fields, bytes, where,
+                         slot >= taken ? "free"
+                         : held == 0   ? "null: invoke skips it"
+                                       : "→ " + nameOf(held));
+            }
+        }
+        return objectReport("inv", "invoker", inv, fields.done());
+    }
+
+    [[nodiscard]] std::string globReport() const
+    {
+        const auto bytes = bytesOf(glob);
+        const auto free = &globalFunction;
+        const auto place = uniquePlaceOf(bytes, free);
+        jsonWriter fields{'['};
+        addField(fields, bytes, {"vptr", vptrOffset, sizeof(word)},
+                 vtableMeans(wordAt(bytes, vptrOffset, sizeof(word))));
+        if (place) {
+            addField(fields, bytes, {"pFunc", *place, sizeof(word)},
+                     "function table index " + std::to_string(wordAt(bytes, *place, sizeof(word))) + ": " +
+                         functionNamed(wordAt(bytes, *place, sizeof(word))));
+        }
+        return objectReport("glob", "globCall", glob, fields.done());
+    }
+
+    [[nodiscard]] std::string memberReport() const
+    {
+        const auto bytes = bytesOf(member);
+        const mgr* object = &manager;
+        const auto memberFunction = &mgr::report;
+        const auto objectAt = uniquePlaceOf(bytes, object);
+        const auto functionAt = uniquePlaceOf(bytes, memberFunction);
+        jsonWriter fields{'['};
+        addField(fields, bytes, {"vptr", vptrOffset, sizeof(word)},
+                 vtableMeans(wordAt(bytes, vptrOffset, sizeof(word))));
+        if (objectAt) {
+            addField(fields, bytes, {"pMgr", *objectAt, sizeof(word)},
+                     "→ " + nameOf(wordAt(bytes, *objectAt, sizeof(word))) + ", the receiver");
+        }
+        if (functionAt) {
+            const word function = wordAt(bytes, *functionAt, sizeof(word));
+            addField(fields, bytes, {"pMemFunc, word 1", *functionAt, sizeof(word)},
+                     "function table index " + std::to_string(function) + ": " + functionNamed(function));
+            addField(fields, bytes, {"pMemFunc, word 2", *functionAt + sizeof(word), sizeof(word)},
+                     "added to pMgr before the call: " +
+                         std::to_string(wordAt(bytes, *functionAt + sizeof(word), sizeof(word))));
+        }
+        return objectReport("member", "mgrCall", member, fields.done());
+    }
+
+    // Each entry of the history: its command and what its run saved.
+    [[nodiscard]] std::array<std::pair<const undoable*, undoable::memo>, undoInvoker::capacity>
+    entries() const
+    {
+        std::array<std::pair<const undoable*, undoable::memo>, undoInvoker::capacity> all{};
+        for (std::size_t index = 0; index < all.size(); ++index) {
+            all.at(index) = {history.commandAt(index), history.savedAt(index)};
+        }
+        return all;
+    }
+
+    [[nodiscard]] std::string historyReport() const
+    {
+        jsonWriter fields{'['};
+        if (historyLayout) {
+            const auto bytes = bytesOf(history);
+            for (std::size_t index = 0; index < undoInvoker::capacity; ++index) {
+                const std::string entry = "history[" + std::to_string(index) + "]";
+                addField(fields, bytes, {entry + ".cmd", historyLayout->cmd.at(index), sizeof(word)},
+                         "→ " + nameOf(wordAt(bytes, historyLayout->cmd.at(index), sizeof(word))));
+                addField(fields, bytes,
+                         {entry + ".saved", historyLayout->saved.at(index), sizeof(undoable::memo)},
+                         "the memo", true);
+            }
+            addField(fields, bytes, {"done", historyLayout->done, sizeof(std::size_t)}, "entries to undo",
+                     true);
+            addField(fields, bytes, {"kept", historyLayout->kept, sizeof(std::size_t)},
+                     "entries to undo or redo", true);
+        }
+        return objectReport("history", "undoInvoker", history, fields.done());
+    }
+
+    [[nodiscard]] std::string historyState() const
+    {
+        jsonWriter list{'['};
+        const auto all = entries();
+        const std::size_t done = history.toUndo();
+        const std::size_t kept = done + history.toRedo();
+        for (std::size_t index = 0; index < all.size(); ++index) {
+            const auto& [cmd, saved] = all.at(index);
+            const char* where = index < done     ? "to undo"
+                                : index < kept   ? "to redo"
+                                : cmd != nullptr ? "no longer counts"
+                                                 : "empty";
+            std::string memo;
+            if (cmd == &setTen) {
+                memo = "the tally it overwrote";
+            } else if (cmd != nullptr) {
+                memo = "an add needs none: its undo subtracts what it added";
+            }
+            list.element(jsonWriter{'{'}
+                             .num("index", static_cast<long long>(index))
+                             .str("command", cmd != nullptr ? nameOf(cmd) : "")
+                             .num("saved", saved)
+                             .str("memoMeans", memo)
+                             .str("state", where)
+                             .done());
+        }
+        return jsonWriter{'{'}
+            .num("tally", total.value())
+            .num("toUndo", static_cast<long long>(done))
+            .num("toRedo", static_cast<long long>(history.toRedo()))
+            .raw("entries", list.done())
+            .done();
+    }
+
+    // cmds[0]->execute(), step by step, each value read from memory.
+    [[nodiscard]] std::string followCall() const
+    {
+        jsonWriter steps{'['};
+        const auto step = [&steps](const std::string& read, const std::string& value,
+                                   const std::string& means) {
+            steps.element(jsonWriter{'{'}.str("read", read).str("value", value).str("means", means).done());
+        };
+        if (!invokerLayout) {
+            return steps.done();
+        }
+        const auto bytes = bytesOf(inv);
+        const word slot = addressOf(&inv) + invokerLayout->cmds[0];
+        const word object = wordAt(bytes, invokerLayout->cmds[0], sizeof(word));
+        const bool untaken = wordAt(bytes, invokerLayout->numCmds, 4) == 0;
+        step("cmds[0], the word at " + hex(slot) + " (inv + " + std::to_string(invokerLayout->cmds[0]) + ")",
+             hex(object),
+             untaken       ? "free: no command added yet, so nothing to follow"
+             : object == 0 ? "null: nothing to call, and invoke skips the slot"
+                           : "→ " + nameOf(object));
+        if (object != addressOf(&glob) && object != addressOf(&member)) {
+            return steps.done();
+        }
+        const word vptr = object == addressOf(&glob) ? wordAt(bytesOf(glob), vptrOffset, sizeof(word))
+                                                     : wordAt(bytesOf(member), vptrOffset, sizeof(word));
+        const std::string type = vtableOf(vptr);
+        step("its vtable pointer, the word at " + hex(object + vptrOffset), hex(vptr),
+             "→ the vtable of " + (type.empty() ? std::string{"a class the session does not know"} : type) +
+                 " (the type_info one word before it says which)");
+        const word entry = wordAtAddress(vptr);
+        step("the vtable's entry for execute, its first, the word at " + hex(vptr), std::to_string(entry),
+             "an index into the module's table of functions");
+        step("call_indirect through that table, with " + hex(object) + " as this", std::to_string(entry),
+             type.empty() ? "a function the session does not know" : type + "::execute runs");
+        if (type == "globCall") {
+            const auto free = &globalFunction;
+            const auto place = uniquePlaceOf(bytesOf(glob), free);
+            const word target = place ? wordAt(bytesOf(glob), *place, sizeof(word)) : 0;
+            step("which reads pFunc and calls it: another indirect call", std::to_string(target),
+                 functionNamed(target) + ", the receiver");
+        } else if (type == "mgrCall") {
+            const auto memberFunction = &mgr::report;
+            const auto place = uniquePlaceOf(bytesOf(member), memberFunction);
+            const word target = place ? wordAt(bytesOf(member), *place, sizeof(word)) : 0;
+            step("which calls (pMgr->*pMemFunc)(): pMemFunc's word 1, with pMgr as this, a direct call's "
+                 "index read from the object",
+                 std::to_string(target), functionNamed(target) + " on manager, the receiver");
+        }
+        return steps.done();
+    }
+
+    [[nodiscard]] static std::string sizesOf(const char* type, std::size_t objectSizes::*which)
+    {
+        return jsonWriter{'{'}
+            .str("type", type)
+            .num("wasm32", static_cast<long long>(wasm32Sizes.*which))
+            .num("x86_64", static_cast<long long>(x86_64Sizes.*which))
+            .done();
+    }
+
+    std::string layoutError;
+    std::optional<invokerFields> invokerLayout;
+    std::optional<historyFields> historyLayout;
+    std::string globalLine;
+    std::string memberLine;
 
     globCall glob{globalFunction};
     mgr manager;
     mgrCall member{&manager, &mgr::report};
-    tally ownTotal;
-    addToTally ownAdd{&ownTotal, ownStep};
     invoker inv;
-    std::vector<std::unique_ptr<traced>> wrappers;
-    int numberAdded = 0;
+    int adds = 0;
+    int invokes = 0;
+    int globRuns = 0;
+    int memberRuns = 0;
 
     tally total;
     addToTally addTwo{&total, 2};
     addToTally addThree{&total, 3};
+    static constexpr int newTotal = 10;
     setTally setTen{&total, newTotal};
     showTally show{&total};
     undoInvoker history;
 
-    traced globStep{&glob, "globCall", &log};
-    traced memberStep{&member, "mgrCall", &log};
+    tracer log;
+    traced globStep{&glob, "glob", &log};
+    traced memberStep{&member, "member", &log};
     macro<2> both{&globStep, &memberStep};
-    traced bothStep{&both, "macro both", &log};
+    traced bothStep{&both, "both", &log};
     macro<0> nothing;
-    traced nothingStep{&nothing, "macro nothing", &log};
+    traced nothingStep{&nothing, "nothing", &log};
     macro<3> nested{&globStep, &bothStep, &nothingStep};
-    traced nestedTraced{&nested, "macro nested", &log};
+    traced nestedTraced{&nested, "nested", &log};
 };

@@ -16,6 +16,7 @@
 namespace {
 // The binaries that link this run their measured code on one thread.
 std::size_t allocations = 0; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+std::size_t releases = 0;    // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 // These replace the program-wide allocation functions, so they must use the C heap,
 // which is also the heap the sanitizers watch.
@@ -42,8 +43,17 @@ void* alignedBlock(std::size_t size, std::size_t alignment) noexcept
 #endif
 }
 
+// Every form of operator delete reaches one of these two, which count the
+// blocks they are given (a null is no block).
+void releasePlain(void* block) noexcept
+{
+    releases += block == nullptr ? 0 : 1;
+    std::free(block);
+}
+
 void releaseAligned(void* block) noexcept
 {
+    releases += block == nullptr ? 0 : 1;
 #if defined(_WIN32)
     _aligned_free(block);
 #else
@@ -91,6 +101,7 @@ void* orThrow(void* block)
 } // namespace
 
 std::size_t allocationCount() noexcept { return allocations; }
+std::size_t releaseCount() noexcept { return releases; }
 
 void* operator new(std::size_t size) { return orThrow(countedPlain(size)); }
 void* operator new[](std::size_t size) { return orThrow(countedPlain(size)); }
@@ -138,12 +149,12 @@ void* operator new[](std::size_t size, std::align_val_t alignment, const std::no
     }
 }
 
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t /*size*/) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t /*size*/) noexcept { std::free(block); }
-void operator delete(void* block, const std::nothrow_t& /*tag*/) noexcept { std::free(block); }
-void operator delete[](void* block, const std::nothrow_t& /*tag*/) noexcept { std::free(block); }
+void operator delete(void* block) noexcept { releasePlain(block); }
+void operator delete[](void* block) noexcept { releasePlain(block); }
+void operator delete(void* block, std::size_t /*size*/) noexcept { releasePlain(block); }
+void operator delete[](void* block, std::size_t /*size*/) noexcept { releasePlain(block); }
+void operator delete(void* block, const std::nothrow_t& /*tag*/) noexcept { releasePlain(block); }
+void operator delete[](void* block, const std::nothrow_t& /*tag*/) noexcept { releasePlain(block); }
 
 void operator delete(void* block, std::align_val_t /*alignment*/) noexcept { releaseAligned(block); }
 void operator delete[](void* block, std::align_val_t /*alignment*/) noexcept { releaseAligned(block); }

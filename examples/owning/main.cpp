@@ -33,4 +33,5 @@ int main()
     for (const auto& cmd : cmds) {
         cmd->execute();
     }
+    return 0;
 }

@@ -15,4 +15,5 @@ int main()
         call();
     }
     std::cout << "  the total is " << total << "\n";
+    return 0;
 }

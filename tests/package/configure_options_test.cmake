@@ -2,9 +2,14 @@
 # folder of SCRATCH, and holds each to its answer: CTest's BUILD_TESTING=OFF
 # registers no test and is not reported as unused, unless COMMANDS_TESTS=ON
 # is given too, and counts when it is changed on a later configure of the same
-# folder; an absolute include or data folder, which the installed package
-# could not find from its own folder, stops the configure saying what to pass.
-# Usage: cmake -DSOURCE=... -DSCRATCH=... -DGENERATOR=... -DMAKE_PROGRAM=... -P configure_options_test.cmake
+# folder, where a COMMANDS_TESTS given wins; nor does it build the examples.
+# An absolute include folder, in the prefix or not, installs headers that
+# pkg-config (PKG_CONFIG) and find_package find there; an absolute data folder
+# outside the prefix, from which the installed package could not find the
+# prefix, stops the configure saying what to pass. An emulator named without
+# its folder keeps the surroundings test.
+# Usage: cmake -DSOURCE=... -DSCRATCH=... -DGENERATOR=... -DMAKE_PROGRAM=... -DPKG_CONFIG=...
+#              -P configure_options_test.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${SCRATCH}")
 
@@ -68,7 +73,108 @@ expect_tests(build-testing-off none -DBUILD_TESTING=OFF)
 expect_tests(build-testing-off-commands-tests-on some -DBUILD_TESTING=OFF -DCOMMANDS_TESTS=ON)
 expect_tests_on_reconfigure(build-testing-off-later none FIRST THEN -DBUILD_TESTING=OFF)
 expect_tests_on_reconfigure(build-testing-on-later some FIRST -DBUILD_TESTING=OFF THEN -DBUILD_TESTING=ON)
-expect_refusal(absolute-includedir "pass -DCMAKE_INSTALL_INCLUDEDIR=include "
-    "-DCMAKE_INSTALL_PREFIX=${SCRATCH}/prefix" "-DCMAKE_INSTALL_INCLUDEDIR=${SCRATCH}/prefix/include")
+expect_tests_on_reconfigure(commands-tests-on-later some FIRST THEN -DBUILD_TESTING=OFF -DCOMMANDS_TESTS=ON)
+expect_tests_on_reconfigure(commands-tests-off-later none FIRST -DCOMMANDS_TESTS=OFF THEN -DBUILD_TESTING=ON)
+# With BUILD_TESTING=OFF the examples, which only the tests run, are not built.
+if(EXISTS "${SCRATCH}/build-testing-off/examples")
+    message(FATAL_ERROR "with BUILD_TESTING=OFF, the examples of examples/ are still configured")
+endif()
 expect_refusal(absolute-datadir "pass -DCMAKE_INSTALL_DATADIR=<a path relative to CMAKE_INSTALL_PREFIX>"
     "-DCMAKE_INSTALL_PREFIX=${SCRATCH}/prefix" "-DCMAKE_INSTALL_DATADIR=${SCRATCH}/elsewhere/share")
+
+# An emulator named without its folder, as CMake finds it on PATH, keeps the
+# test that starts the demo as a child (`env` runs its arguments as a program).
+configure(emulator-on-path -DCMAKE_CROSSCOMPILING_EMULATOR=env)
+string(FIND "${out}" "demo-surroundings-test skipped" skipped)
+if(NOT status STREQUAL "0" OR NOT skipped EQUAL -1)
+    message(FATAL_ERROR "emulator-on-path: the configure (status ${status}) left the surroundings test out:\n${out}")
+endif()
+message(STATUS "emulator-on-path: the surroundings test is kept")
+
+# The library installed in PREFIX has its headers in INCLUDE_DIR, where
+# pkg-config and find_package both find them: a consumer builds from_source/'s
+# program with the package. NAME names the case and its scratch folders.
+function(expect_found name prefix include_dir)
+    # pkgconf cannot carry a path with a quote or a backslash (pkg_config_test.cmake).
+    if(prefix MATCHES "['\"\\\\]")
+        message(STATUS "${name}: pkg-config cannot carry the path ${prefix}; its Cflags not checked")
+    else()
+        execute_process(COMMAND "${CMAKE_COMMAND}" -E env "PKG_CONFIG_PATH=${prefix}/share/pkgconfig"
+                                "${PKG_CONFIG}" --cflags commands
+            RESULT_VARIABLE status OUTPUT_VARIABLE cflags ERROR_VARIABLE error OUTPUT_STRIP_TRAILING_WHITESPACE)
+        separate_arguments(cflags UNIX_COMMAND "${cflags}")
+        set(got "")
+        if(cflags MATCHES "^-I(.*)$")
+            set(got "${CMAKE_MATCH_1}")
+            cmake_path(NORMAL_PATH got)
+        endif()
+        set(wanted "${include_dir}")
+        cmake_path(NORMAL_PATH wanted)
+        if(NOT status STREQUAL "0" OR NOT got STREQUAL wanted)
+            message(FATAL_ERROR "${name}: pkg-config --cflags commands (status ${status}) gives '${cflags}', not "
+                                "-I${include_dir}:\n${error}")
+        endif()
+    endif()
+    set(consumer "${SCRATCH}/${name}-consumer")
+    file(REMOVE_RECURSE "${consumer}")
+    file(WRITE "${consumer}/CMakeLists.txt" [=[
+cmake_minimum_required(VERSION 3.25)
+project(consumer LANGUAGES CXX)
+find_package(commands 1.0 REQUIRED CONFIG)
+add_executable(consumer "${MAIN}")
+target_link_libraries(consumer PRIVATE commands::commands)
+]=])
+    execute_process(COMMAND "${CMAKE_COMMAND}" -S "${consumer}" -B "${consumer}/build" -G "${GENERATOR}"
+                            "-DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}" "-DCMAKE_PREFIX_PATH=${prefix}"
+                            "-DMAIN=${SOURCE}/tests/package/from_source/main.cpp"
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(status STREQUAL "0")
+        execute_process(COMMAND "${CMAKE_COMMAND}" --build "${consumer}/build"
+            RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    endif()
+    if(NOT status STREQUAL "0")
+        message(FATAL_ERROR "${name}: find_package(commands) in ${prefix} does not build a consumer (${status}):\n${out}")
+    endif()
+    message(STATUS "${name}: the headers in ${include_dir}, found by pkg-config and find_package")
+endfunction()
+
+# The case NAME, the library alone installed to its own prefix with the
+# absolute include folder INCLUDE_DIR, puts the headers there, where both find
+# them. One inside the prefix is installed as a path from it: with MOVED, the
+# prefix is moved elsewhere, and both find the headers in their new place.
+function(expect_headers_in name include_dir)
+    cmake_parse_arguments(PARSE_ARGV 2 arg "MOVED" "" "")
+    set(prefix "${SCRATCH}/${name}-prefix")
+    configure(${name} "-DCMAKE_INSTALL_PREFIX=${prefix}" "-DCMAKE_INSTALL_INCLUDEDIR=${include_dir}"
+              -DCOMMANDS_DEMO=OFF -DCOMMANDS_TESTS=OFF -DCOMMANDS_EXAMPLES=OFF)
+    if(NOT status STREQUAL "0")
+        message(FATAL_ERROR "${name}: the configure failed (${status}):\n${out}")
+    endif()
+    execute_process(COMMAND "${CMAKE_COMMAND}" --install "${build}"
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(NOT status STREQUAL "0" OR NOT EXISTS "${include_dir}/commands/command.h")
+        message(FATAL_ERROR "${name}: the install (status ${status}) put no commands/command.h in ${include_dir}:\n${out}")
+    endif()
+    expect_found(${name} "${prefix}" "${include_dir}")
+    if(arg_MOVED)
+        cmake_path(RELATIVE_PATH include_dir BASE_DIRECTORY "${prefix}")
+        file(RENAME "${prefix}" "${prefix} moved")
+        expect_found(${name}-moved "${prefix} moved" "${prefix} moved/${include_dir}")
+    endif()
+endfunction()
+# Inside the prefix, as /usr/include is for the prefix /usr; and elsewhere.
+expect_headers_in(absolute-includedir-in-the-prefix "${SCRATCH}/absolute-includedir-in-the-prefix-prefix/include" MOVED)
+# CMake refuses an include folder of a package inside the source tree, where a
+# build folder may lie: elsewhere is the system's temporary folder.
+set(temporary "$ENV{TMPDIR}")
+if(temporary STREQUAL "" AND IS_DIRECTORY /tmp)
+    set(temporary /tmp)
+endif()
+if(temporary STREQUAL "")
+    message(STATUS "absolute-includedir-elsewhere left out: no TMPDIR and no /tmp for a folder outside the tree")
+else()
+    string(RANDOM LENGTH 8 run)
+    set(elsewhere "${temporary}/commands elsewhere (ü) [1] $x ${run}")
+    expect_headers_in(absolute-includedir-elsewhere "${elsewhere}/include")
+    file(REMOVE_RECURSE "${elsewhere}")
+endif()

@@ -4,14 +4,15 @@
 # without the tree (no warning, definition, flag or library of ours), its
 # configure finds no target of ours but the library, its install installs its
 # own program and nothing else, and that program prints exactly GOLDEN and
-# exits with 0.
+# exits with 0; and a consumer that installs its own licence and ours keeps its
+# own.
 # With EVERY_OPTION set to a route, it checks instead what a consumer gets that
 # takes the tree by that route and switches on every option of ours it may (the
 # demo, the tests, the examples, the install): the build succeeds and our tests
 # pass in our folder of its build, but for library-alone-from-source, which
 # would take the tree in once more, and those labelled `same-in-every-build`,
 # whose result no build changes, or `rebuilds-the-project` (the every-option
-# tests, which would run again inside themselves). The consumer is
+# tests, which would run again inside themselves) or `grades-the-exercises`. The consumer is
 # built with CXX_FLAGS and LINKER_FLAGS, and told where GoogleTest comes from
 # as this build was (GTEST_SOURCE_DIR, GTEST_FIND_MODE), so that a libc++ or sanitizer build tests its own kind.
 # Usage: cmake -DSOURCE=<this tree> -DSCRATCH=... -DGOLDEN=... -DGENERATOR=... -DMAKE_PROGRAM=...
@@ -98,7 +99,7 @@ if(EVERY_OPTION)
             "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}" ${googletest})
         execute_process(COMMAND "${CMAKE_CTEST_COMMAND}" --test-dir "${build}/${our_folder_${route}}"
                                 --output-on-failure --no-tests=error --parallel ${cores}
-                                -E "^library-alone-from-source$" -LE "^(same-in-every-build|rebuilds-the-project)$"
+                                -E "^library-alone-from-source$" -LE "^(same-in-every-build|rebuilds-the-project|grades-the-exercises)$"
             RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
         if(NOT status STREQUAL "0")
             message(FATAL_ERROR "by ${route}, with every option on, our tests fail in the consumer's build:\n${out}")
@@ -136,3 +137,24 @@ foreach(route IN ITEMS FetchContent add_subdirectory)
         -P "${CMAKE_CURRENT_LIST_DIR}/../../testkit/run_program.cmake")
     message(STATUS "by ${route}: the library alone, the consumer's own flags, its own install, the golden text")
 endforeach()
+
+# A consumer that installs its own licence to its DOCDIR (GNUInstallDirs names
+# it for the first project that includes it, the consumer) and ours with
+# COMMANDS_INSTALL=ON keeps its own, and ours goes to our own folder.
+set(build "${SCRATCH}/own-licence")
+set(prefix "${SCRATCH}/own-licence-prefix")
+set(their_licence "the consumer's own licence\n")
+file(WRITE "${SCRATCH}/consumer-licence.txt" "${their_licence}")
+configure_and_build(add_subdirectory "${build}" -DCOMMANDS_INSTALL=ON "-DCONSUMER_LICENSE=${SCRATCH}/consumer-licence.txt")
+run("${CMAKE_COMMAND}" --install "${build}" --prefix "${prefix}" ${config_option})
+file(READ "${prefix}/share/doc/from-source/LICENSE" theirs)
+file(READ "${SOURCE}/LICENSE" our_licence)
+set(ours "")
+if(EXISTS "${prefix}/share/doc/commands/LICENSE")
+    file(READ "${prefix}/share/doc/commands/LICENSE" ours)
+endif()
+if(NOT theirs STREQUAL their_licence OR NOT ours STREQUAL our_licence)
+    message(FATAL_ERROR "a consumer's install with COMMANDS_INSTALL=ON left in share/doc/from-source/LICENSE\n"
+                        "${theirs}\ninstead of its own licence, or not ours in share/doc/commands/LICENSE")
+endif()
+message(STATUS "with COMMANDS_INSTALL=ON, the consumer's licence is its own and ours is in share/doc/commands/")

@@ -1,5 +1,6 @@
 # With MODE=install, installs the build BUILD into its scratch prefix, each
-# component and then the whole, and holds what it installs; cmake --install
+# component and then the whole, and holds what it installs, and what cpack
+# packs for each component; cmake --install
 # writes its manifest into BUILD, so no other install of BUILD may run at once.
 # With MODE=example, configures, builds and runs the example project EXAMPLE
 # against that prefix alone, as a project of one's own would:
@@ -77,6 +78,36 @@ foreach(component IN ITEMS Development Demo all)
         message(FATAL_ERROR "cmake --install, component ${component}, made\n  ${installed}\ninstead of\n  ${expected}")
     endif()
 endforeach()
+# cpack, in a top-level build: an archive a component, each holding what that
+# component installs.
+if(EXISTS "${BUILD}/CPackConfig.cmake")
+    set(cpack_config "")
+    if(CONFIG)
+        set(cpack_config -C "${CONFIG}")
+    endif()
+    run("${CMAKE_CPACK_COMMAND}" --config "${BUILD}/CPackConfig.cmake" ${cpack_config} -B "${scratch}/packages")
+    include("${BUILD}/CPackConfig.cmake") # its CPACK_PACKAGE_FILE_NAME
+    foreach(component IN ITEMS Development Demo)
+        set(archive "${scratch}/packages/${CPACK_PACKAGE_FILE_NAME}-${component}.tar.gz")
+        execute_process(COMMAND "${CMAKE_COMMAND}" -E tar tf "${archive}"
+            RESULT_VARIABLE status OUTPUT_VARIABLE listing ERROR_VARIABLE error)
+        if(NOT status STREQUAL "0")
+            message(FATAL_ERROR "cpack made no archive ${archive} that can be listed (${status}):\n${error}")
+        endif()
+        string(REPLACE "\n" ";" entries "${listing}")
+        set(packed "")
+        foreach(entry IN LISTS entries)
+            if(entry MATCHES "[^/]$")
+                list(APPEND packed "${entry}")
+            endif()
+        endforeach()
+        list(SORT packed)
+        string(TOLOWER "${component}" listing)
+        if(NOT packed STREQUAL "${${listing}}")
+            message(FATAL_ERROR "cpack's ${component} archive holds\n  ${packed}\ninstead of\n  ${${listing}}")
+        endif()
+    endforeach()
+endif()
 # The licence goes with every copy: the file, once for each component, and its
 # name in each header.
 file(READ "${CMAKE_CURRENT_LIST_DIR}/../../LICENSE" licence)

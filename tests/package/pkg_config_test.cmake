@@ -2,10 +2,12 @@
 # without CMake, as a Makefile would: one compiler line, its include path from
 # `pkg-config --cflags commands`. The program must print exactly GOLDEN and exit
 # with 0; then the whole prefix is moved elsewhere, and the same must hold from
-# there, with the include path pointing into the new place.
+# there, with the include path pointing into the new place. Its version must be
+# VERSION, the project's.
 # The program is built with BUILD's compiler and flags (read from the cache in
 # CACHE_DIR, the top of the build) and run through LAUNCHER, the build's emulator, if any.
 # Usage: cmake -DBUILD=... -DCACHE_DIR=... -DCONFIG=... -DSOURCE=<program.cpp> -DGOLDEN=... -DCXX=... -DPKG_CONFIG=...
+#              -DVERSION=...
 #              [-DLAUNCHER=...] [-DSUFFIX=.exe] -P pkg_config_test.cmake
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/../../testkit/run_step.cmake")
@@ -44,6 +46,15 @@ function(build_and_run prefix)
     if(NOT cflags STREQUAL expected)
         message(FATAL_ERROR "pkg-config --cflags commands gives\n  ${cflags}\ninstead of\n  ${expected}")
     endif()
+    # Its version is the project's: Meson's dependency('commands', version: ...)
+    # and pkg-config --atleast-version read it.
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E env "PKG_CONFIG_PATH=${prefix}/share/pkgconfig"
+                            "${PKG_CONFIG}" --modversion commands
+        RESULT_VARIABLE status OUTPUT_VARIABLE version ERROR_VARIABLE error OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT status STREQUAL "0" OR NOT version STREQUAL VERSION)
+        message(FATAL_ERROR "pkg-config --modversion commands (status ${status}) gives '${version}', not the "
+                            "project's version ${VERSION}:\n${error}")
+    endif()
     build_with("${prefix}" ${cflags})
 endfunction()
 
@@ -53,12 +64,15 @@ endfunction()
 function(pc_cflags_by_hand prefix)
     set(pc_dir "${prefix}/share/pkgconfig")
     file(READ "${pc_dir}/commands.pc" pc)
-    foreach(key IN ITEMS prefix includedir Cflags)
+    foreach(key IN ITEMS prefix includedir Cflags Version)
         if(NOT pc MATCHES "(^|\n)${key}[=:] *([^\n]*)")
             message(FATAL_ERROR "${pc_dir}/commands.pc has no ${key} line:\n${pc}")
         endif()
         set(pc_${key} "${CMAKE_MATCH_2}")
     endforeach()
+    if(NOT pc_Version STREQUAL VERSION)
+        message(FATAL_ERROR "${pc_dir}/commands.pc gives the version '${pc_Version}', not the project's, ${VERSION}")
+    endif()
     string(REPLACE "\${pcfiledir}" "${pc_dir}" pc_prefix "${pc_prefix}")
     string(REPLACE "\${prefix}" "${pc_prefix}" pc_includedir "${pc_includedir}")
     string(REPLACE "\${includedir}" "${pc_includedir}" pc_Cflags "${pc_Cflags}")

@@ -3,7 +3,8 @@
 pages' blocks") describes.
 
     docs_test.py check [PAGE...]          excerpts, outputs, diagrams, figures, links,
-                                          quoted compiler errors, code names in prose
+                                          quoted compiler errors, measured figures,
+                                          code names in prose
     docs_test.py console BUILD [PAGE...]  console blocks, on the programs of BUILD
     docs_test.py runs [PAGE...]           sh blocks marked <!-- runs -->
 
@@ -30,6 +31,9 @@ MARKS = {"excerpt of": ("cpp", "cmake", "text", "sh"), "output of": ("text",),
          "draws": ("mermaid",), "needs": ("console",), "runs": ("sh",)}
 LINK = re.compile(r'\]\(([^) ]+)(?: "[^"]*")?\)')
 # What is left of a line once its links are read, and would be a link still.
+# Recorded runs of the measuring scripts, quoted by the pages that give figures.
+RECORDED = "bench/runs/"
+MEASURED = re.compile(r"(?<![\w.,])(?:\d{1,3}(?:,\d{3})+|\d+\.\d+|\d+(?= ?(?:ns|%)))(?![\w.,]?\d)")
 UNREAD_LINK = re.compile(r"\]\(|\]\[[^]]*\]|^ *\[[^]]+\]: |href=")
 # A code span of prose that names code: one name (`inv`, `invoker::add()`), or
 # an expression (`inv.add(&myGLcall)`); not a file's name, a command or an option.
@@ -41,9 +45,10 @@ CPP_KEYWORDS = set("""auto bool break case catch char class const constexpr cont
     nullptr operator override private protected public return short signed sizeof static static_cast struct
     switch template this throw true try typedef typename union unsigned using virtual void volatile while
     NDEBUG NULL LANG LC_ALL LC_MESSAGES""".split())  # and the C library's and POSIX's macros the pages name
-# The names of the other languages that the pages compare with, which no file
-# of the project holds.
-OTHER_LANGUAGES = {"Command", "GlobCall", "Runnable", "f"}
+# The names the pages give that no file of the project holds: those of the other
+# languages they compare with, and those they propose for a reader's own code.
+OTHER_LANGUAGES = {"Command", "GlobCall", "Runnable", "f", "Mgr"}
+READERS_OWN = {"largeInvoker", "myHello"}
 
 
 class Block:
@@ -290,6 +295,32 @@ class Checker:
                 start = start if paragraph else number
                 paragraph += " " + line
 
+    def measured(self, page, blocks, prose):
+        """On a page that quotes recorded runs (excerpts of bench/runs/), every
+        measured figure of its prose (a decimal, a number with thousands
+        commas, or one before ns or %) is printed by one of them, or stands in
+        a script of bench/ (a budget): a figure no run printed is found."""
+        runs = [block.argument for block in blocks
+                if block.mark == "excerpt of" and block.argument.startswith(RECORDED)]
+        if not runs:
+            return
+        texts = [self.project_text(page, 0, path) or "" for path in sorted(set(runs))]
+        texts += [self.read(name) for name in sorted(self.files)
+                  if name.startswith("bench/") and name.endswith(".sh")]
+        paragraph, start = "", 0
+        for number, line in prose + [(0, None)]:
+            if line is None or not line.strip():
+                for figure in MEASURED.finditer(paragraph):
+                    self.checked += 1
+                    printed = re.compile(rf"(?<![\d.]){re.escape(figure[0])}(?![\d])")
+                    if not any(printed.search(text) for text in texts):
+                        self.fail(page, start, f"{figure[0]} is printed by no recorded run this page "
+                                  f"quotes ({', '.join(sorted(set(runs)))}) and stands in no script of bench/")
+                paragraph = ""
+            else:
+                start = start if paragraph else number
+                paragraph += " " + line
+
     def diagnostics(self):
         """The compile-fail cases' words, as the compiler tests hold them: (line,
         case, GCC's, Clang's) for each."""
@@ -356,7 +387,7 @@ class Checker:
             if name.endswith(".md") and name != page:
                 named |= self.named_by(name)
         named |= {"commands", "demo", "cmake", "CMakeLists.txt", "CMakePresets.json"}
-        words = set(CPP_KEYWORDS) | OTHER_LANGUAGES
+        words = set(CPP_KEYWORDS) | OTHER_LANGUAGES | READERS_OWN
         for path in self.files:
             spoken = path in named or any(path.startswith(name + "/") for name in named if name != ".")
             if spoken and not path.endswith(".md") and "/known_bad/" not in f"/{path}":
@@ -382,8 +413,9 @@ class Checker:
                 said = re.sub(r"\s+", " ", span[1]).strip()
                 if NOT_CODE.search(said):
                     continue
-                # A string, the standard library's, and a name the span declares.
-                bare = re.sub(rf'"[^"]*"|std::{NAME}|(?<=[A-Za-z_0-9>] ){NAME}(?= *[{{(=;])', " ", said)
+                # The standard library's names (std::, and __ for its insides)
+                # aside, as are strings and a name the span declares.
+                bare = re.sub(rf'"[^"]*"|std::{NAME}|\b__{NAME}|(?<=[A-Za-z_0-9>] ){NAME}(?= *[{{(=;])', " ", said)
                 if CODE_NAME.fullmatch(said):
                     # One word alone may be a package's or a preset's: it names
                     # code when the library or the demo uses it, or by its shape.
@@ -553,6 +585,7 @@ def main(arguments):
                     checker.runs(page, block, tree, home)
             if mode == "check" and prose:
                 checker.figures(page, prose)
+                checker.measured(page, blocks, prose)
                 checker.names(page, prose)
                 checker.links(page, prose)
                 quoted |= checker.quotes(page, words)

@@ -2,12 +2,19 @@
 """The page in headless Chromium, driven from the keyboard through one fixed
 sequence. It fails, saying why, unless the programs print their golden texts,
 the invoker's slots, its dropped and skipped commands, the undo history and the
-macro's calls hold what the examples' own tests say, the console shows no error,
-every control is labelled and reached with Tab, and nothing scrolls sideways at
-a phone's width. It leaves a screenshot of the page where it is told."""
+macro's calls hold what the examples' own tests say, the objects' bytes shown
+are the module's memory with each field where the ABI puts it, the call of
+cmds[0] is followed through the vtable the object points at, the session
+refuses what it does not know, the console shows no error, every control is
+labelled and reached with Tab, axe-core finds no violation at 1280 and 360 px
+before and after every control, the programs' texts keep their lines at a
+phone's width, and the built page is small and holds no folder of the builder.
+It leaves a screenshot of the page where it is told."""
 
 import argparse
+import base64
 import difflib
+import json
 import os
 import pathlib
 import shutil
@@ -28,6 +35,10 @@ WAIT_SECONDS = 120
 # The invoker's slots: invoker::capacity, as tests/unit/invoker_test.cpp holds it.
 SLOTS = 2
 PHONE_WIDTH = 360
+DESK_WIDTH = 1280
+# The whole page, its HTML, its script and its module, built optimised: half
+# the megabyte it may take at most, and less than a build at -O0 comes to.
+PAGE_BYTES_LIMIT = 500_000
 
 failures = []
 console = []
@@ -45,12 +56,14 @@ def start_browser(chromium, chromedriver, profile):
     options = Options()
     options.binary_location = chromium
     for flag in ("--headless", "--disable-gpu", "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", "--no-first-run", f"--user-data-dir={profile}", "--window-size=1024,1000"):
+                 "--disable-sync", "--no-first-run", f"--user-data-dir={profile}", f"--window-size={DESK_WIDTH},1000"):
         options.add_argument(flag)
     if os.geteuid() == 0:  # Chromium refuses to run as root inside its sandbox
         options.add_argument("--no-sandbox")
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    return webdriver.Chrome(service=Service(executable_path=chromedriver), options=options)
+    driver = webdriver.Chrome(service=Service(executable_path=chromedriver), options=options)
+    driver.set_script_timeout(WAIT_SECONDS)  # axe-core's run, on a loaded machine
+    return driver
 
 
 def read_console(driver):
@@ -92,6 +105,32 @@ def press(driver, control):
     actions = int(driver.execute_script("return document.body.dataset.actions"))
     ActionChains(driver).send_keys(Keys.ENTER).perform()
     wait(driver, f"return Number(document.body.dataset.actions) > {actions}", f"after Enter on #{control}")
+    check_axe(driver, f"after #{control}")
+
+
+AXE = {"source": None}
+
+
+def set_width(driver, width):
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                           {"width": width, "height": 900, "deviceScaleFactor": 1, "mobile": width < 600})
+    wait(driver, f"return window.innerWidth === {width}", f"the window at {width} px wide")
+
+
+def check_axe(driver, when):
+    """axe-core's rules on the page as it is now, at both widths."""
+    if driver.execute_script("return typeof window.axe") == "undefined":
+        driver.execute_script(AXE["source"])
+    for width in (PHONE_WIDTH, DESK_WIDTH):
+        set_width(driver, width)
+        found = driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            axe.run(document, { resultTypes: ["violations"] })
+               .then(r => done(r.violations.map(v => `${v.id} (${v.impact}): ${v.help}: ` +
+                                                      v.nodes.map(n => n.target.join(" ")).join(", "))))
+               .catch(e => done([`axe-core failed: ${e}`]));""")
+        for violation in found:
+            fail(f"axe-core {when}, at {width} px: {violation}")
 
 
 def data(driver, selector, *keys):
@@ -129,40 +168,163 @@ def trace(driver, list_id):
     return [tuple(row) for row in data(driver, f"#{list_id} li", "depth", "kind", "name")]
 
 
+GLOB = "glob, a globCall"
+MEMBER = "member, a mgrCall"
+NULL = "null"
+
+# The invoker's cases, each from a new invoker: the controls pressed, then what
+# the C++ must report: each add taken or dropped, what the slots hold, the
+# commands invoke ran in order, and what became of each slot in that invoke.
+INVOKER_CASES = (
+    ("two commands, then a third that finds no slot (ThirdCommandIsDropped)",
+     ("add-global", "add-member", "add-global", "invoke"),
+     [True, True, False], [GLOB, MEMBER], [GLOB, MEMBER], ["ran", "ran"]),
+    ("a null first takes a slot and is skipped (NullTakesASlotSoTheThirdIsDropped)",
+     ("add-null", "add-global", "add-member", "invoke"),
+     [True, True, False], [NULL, GLOB], [GLOB], ["skipped", "ran"]),
+    ("one command, one slot left free",
+     ("add-member", "invoke"),
+     [True], [MEMBER, ""], [MEMBER], ["ran", "free"]),
+)
+
+
+def page_state(driver):
+    return json.loads(driver.execute_script("return window.commandsPage.session.state()"))
+
+
 def check_invoker(driver, demo_golden):
-    slots = data(driver, "#slots li", "holds")
-    if len(slots) != SLOTS:
-        fail(f"the page draws {len(slots)} slots of the invoker, but invoker::capacity is {SLOTS} "
-             "(tests/unit/invoker_test.cpp)")
-    for control in ("add-global", "add-member", "add-own", "invoke"):
+    for number, (case, presses, taken, slots, calls, whats) in enumerate(INVOKER_CASES):
+        if number > 0:
+            press(driver, "new-invoker")
+        for control in presses:
+            press(driver, control)
+        got_taken = [row[0] == "true" for row in data(driver, "#add-log li[data-kind=add]", "taken")]
+        got_slots = [holds for (holds,) in data(driver, "#slots li", "holds")]
+        got_calls = [name for (name,) in data(driver, "#invoke-trace li[data-kind=call]", "name")]
+        got_whats = [what for (what,) in data(driver, "#invoke-trace li[data-kind=slot]", "what")]
+        where = f"{case}, after {', '.join(presses)}"
+        if got_taken != taken:
+            fail(f"{where}: the adds were taken {got_taken} by the invoker's bytes, not {taken}")
+        if got_slots != slots:
+            fail(f"{where}: the invoker's bytes show the slots holding {got_slots}, not {slots}")
+        if got_calls != calls:
+            fail(f"{where}: invoke ran {got_calls}, not {calls}")
+        if got_whats != whats:
+            fail(f"{where}: invoke's slots were {got_whats}, not {whats}")
+        drawn = [text for (text,) in data(driver, "#slots li", "holds")]
+        if len(drawn) != len(page_state(driver)["slots"]):
+            fail(f"{where}: the page draws {len(drawn)} slots, the C++ reports {len(page_state(driver)['slots'])}")
+    # The first case again, twice: the receivers print the demo's last two
+    # lines each time, and the second invoke says it is the second.
+    press(driver, "new-invoker")
+    for control in ("add-global", "add-member", "invoke", "invoke"):
         press(driver, control)
-    held = [holds for (holds,) in data(driver, "#slots li", "holds")]
-    dropped = data(driver, "#dropped li", "name", "ran")
-    if held[:2] != ["#1 globCall", "#2 mgrCall"] or [name for name, _ in dropped] != ["#3 addToTally"]:
-        fail(f"after adding globCall, mgrCall and addToTally, the slots hold {held} and {dropped} were dropped: "
-             "the third command must be dropped (ThirdCommandIsDropped, invoker::capacity)")
-    ran = [name for depth, kind, name in trace(driver, "invoke-trace") if (depth, kind) == ("1", "call")]
-    if ran != ["#1 globCall", "#2 mgrCall"]:
-        fail(f"invoke ran {ran}, not the two commands in their slots: the third command must be dropped "
-             "(ThirdCommandIsDropped, invoker::capacity)")
-    # The receivers' lines, as the demo's invoker prints them: its last two.
-    printed = [name for _, kind, name in trace(driver, "invoke-trace") if kind == "print"]
+    printed = [text for (text,) in data(driver, "#invoke-trace li[data-kind=call]", "printed")]
     if printed != lines_of(demo_golden)[-2:]:
         fail(f"the receivers printed {printed} on invoke, not the last two lines of {demo_golden}")
-    own_tally = driver.find_element(By.ID, "own-tally").text
-    if not own_tally.endswith(": 0"):
-        fail(f"the dropped addToTally ran: the page says \"{own_tally}\"")
+    heading = driver.find_element(By.CSS_SELECTOR, "#invoke-trace li[data-kind=invoke]").text
+    if "run 2" not in heading:
+        fail(f"a second invoke is told as \"{heading}\", with no word that it is the second")
+    if len(data(driver, "#slots li", "holds")) != SLOTS:
+        fail(f"the page draws {len(data(driver, '#slots li', 'holds'))} slots of the invoker, but invoker::capacity "
+             f"is {SLOTS} (tests/unit/invoker_test.cpp)")
 
-    # A null first, then a command, then one too many: the null takes a slot
-    # and is skipped, the third is dropped (NullTakesASlotSoTheThirdIsDropped).
-    for control in ("new-invoker", "add-null", "add-global", "add-member", "invoke"):
-        press(driver, control)
-    steps = [(depth, kind) for depth, kind, _ in trace(driver, "invoke-trace")]
-    want = [("0", "call"), ("1", "skip"), ("1", "call"), ("2", "print"), ("1", "return"), ("0", "return")]
+
+# Where each field of each object lies, by the Itanium ABI on wasm32: name,
+# offset, size; and the object's size.
+LAYOUTS = {
+    "inv": (12, [("numCmds", 0, 4), ("cmds[0]", 4, 4), ("cmds[1]", 8, 4)]),
+    "glob": (8, [("vptr", 0, 4), ("pFunc", 4, 4)]),
+    "member": (16, [("vptr", 0, 4), ("pMgr", 4, 4), ("pMemFunc, word 1", 8, 4), ("pMemFunc, word 2", 12, 4)]),
+    "history": (32, [("history[0].cmd", 0, 4), ("history[0].saved", 4, 4), ("history[1].cmd", 8, 4),
+                     ("history[1].saved", 12, 4), ("history[2].cmd", 16, 4), ("history[2].saved", 20, 4),
+                     ("done", 24, 4), ("kept", 28, 4)]),
+}
+
+
+def little_endian(hex_bytes):
+    return int.from_bytes(bytes.fromhex(hex_bytes), "little")
+
+
+def check_memory(driver):
+    """Each object's box against the module's own memory, read here apart from the page, and against its layout."""
+    boxes = driver.execute_script("""
+        return [...document.querySelectorAll('figure.object')].map(f => ({
+            name: f.dataset.object, address: f.dataset.address, size: Number(f.dataset.size), bytes: f.dataset.bytes,
+            fields: [...f.querySelectorAll('tr[data-field]')].map(r => [r.dataset.field, Number(r.dataset.offset),
+                                                                      Number(r.dataset.size), r.dataset.value]),
+            memory: [...window.commandsPage.live.HEAPU8.subarray(Number(f.dataset.address),
+                         Number(f.dataset.address) + Number(f.dataset.size))]
+                    .map(b => b.toString(16).padStart(2, '0')).join('')}))""")
+    shown = {box["name"]: box for box in boxes}
+    if sorted(shown) != sorted(LAYOUTS):
+        fail(f"the page shows the objects {sorted(shown)} in memory, not {sorted(LAYOUTS)}")
+    for name, (size, fields) in LAYOUTS.items():
+        box = shown.get(name)
+        if box is None:
+            continue
+        if box["size"] != size:
+            fail(f"{name} is shown as {box['size']} bytes, not {size}, the wasm32 Itanium ABI's size")
+        if box["bytes"] != box["memory"]:
+            fail(f"{name}'s bytes are shown as {box['bytes']}, but the module's memory at {box['address']} holds "
+                 f"{box['memory']}")
+        layout = [(field, offset, width) for field, offset, width, _ in box["fields"]]
+        if layout != fields:
+            fail(f"{name}'s fields are shown at {layout}, not where the wasm32 Itanium ABI puts them: {fields}")
+        for field, offset, width, value in box["fields"]:
+            read = little_endian(box["memory"][2 * offset:2 * (offset + width)])
+            if int(value, 0) != read:
+                fail(f"{name}'s {field} is shown as {value}, but its bytes at +{offset} hold {read:#x}")
+    if "glob" not in shown or "member" not in shown or "inv" not in shown:
+        return
+    value = {(name, field): int(v, 0) for name in shown for field, _, _, v in shown[name]["fields"]}
+    if value[("inv", "cmds[0]")] != int(shown["glob"]["address"], 0):
+        fail(f"after add(&glob) first, cmds[0] holds {value[('inv', 'cmds[0]')]:#x}, not glob's address "
+             f"{shown['glob']['address']}")
+    if value[("glob", "vptr")] in (0, value[("member", "vptr")]):
+        fail(f"glob's and member's vtable pointers are {value[('glob', 'vptr')]:#x} and "
+             f"{value[('member', 'vptr')]:#x}: two classes, two vtables, neither null")
+    # The call followed: each step's value is the one the memory holds.
+    steps = [int(step, 0) for (step,) in data(driver, "#call li", "value")]
+    vptr = value[("glob", "vptr")]
+    entry = driver.execute_script("return new Uint32Array(window.commandsPage.live.HEAPU8.slice("
+                                  "arguments[0], arguments[0] + 4).buffer)[0]", vptr)
+    want = [int(shown["glob"]["address"], 0), vptr, entry, entry, value[("glob", "pFunc")]]
     if steps != want:
-        fail(f"invoke after adding null, globCall and mgrCall made the calls {trace(driver, 'invoke-trace')}: "
-             "the null slot must be skipped and the third command dropped "
-             "(NullTakesASlotSoTheThirdIsDropped, invoker::capacity)")
+        fail(f"the call of cmds[0] is followed through the values {[hex(step) for step in steps]}, but the memory "
+             f"holds the slot's pointer, glob's vtable pointer, the vtable's first entry twice (read, then "
+             f"called) and pFunc: {[hex(each) for each in want]}")
+    table = driver.execute_script("return Object.values(window.commandsPage.live.asm)"
+                                  ".find(v => v instanceof WebAssembly.Table).length")
+    if not 0 < entry < table:
+        fail(f"the vtable's entry for execute, {entry}, is no index of the module's table of {table} functions")
+
+
+# What the session must refuse, and the words its error must hold.
+REFUSALS = (
+    ("window.commandsPage.session.add('global ')", 'no command of kind "global "'),
+    ("window.commandsPage.session.run('add 4')", 'no command "add 4"'),
+    ("window.commandsPage.live.runProgram('demo')", 'no program "demo"'),
+)
+
+
+def check_quoted_line(driver, header):
+    """The line the page says invoke runs is a line of the invoker's header."""
+    line = driver.find_element(By.ID, "call-line").get_attribute("textContent").strip()
+    try:
+        lines = [each.strip() for each in header.read_text(encoding="utf-8").splitlines()]
+    except OSError as error:
+        fail(f"cannot read {header}: {error.strerror}")
+        return
+    if line not in lines:
+        fail(f"the page quotes \"{line}\" as the line of {header} that runs each slot's command, which it has not")
+
+
+def check_refusals(driver):
+    for call, words in REFUSALS:
+        said = driver.execute_script(f"try {{ return 'answered ' + {call}; }} catch (e) {{ return String(e); }}")
+        if words not in said:
+            fail(f"{call} gave \"{said}\", not an error that says {words}")
 
 
 # The undo example's steps, by the start of their rows in its golden text.
@@ -185,27 +347,38 @@ def check_undo(driver, golden):
         if control is None:
             raise Stop(f"{golden}:{number}: a step this test does not know: {step}")
         before = [name for name, _ in data(driver, "#history li", "name", "state")]
-        full = int(driver.execute_script("return document.getElementById('history').dataset.done")) == len(before)
+        counts = driver.execute_script("return {...document.getElementById('history').dataset}")
+        full = int(counts["toUndo"]) == len(before)
+        redo_before = int(counts["toRedo"])
+        steps_before = len(data(driver, "#undo-log li[data-kind=step]", "kind"))
         prints_before = len(data(driver, "#undo-log li[data-kind=print]", "name"))
         press(driver, control)
         state = driver.execute_script("return {...document.getElementById('history').dataset}")
-        done, kept, shown = int(state["done"]), int(state["kept"]), int(state["tally"])
+        done, shown = int(state["toUndo"]), int(state["tally"])
+        kept = done + int(state["toRedo"])
         where = f"after \"{step}\" ({golden}:{number})"
         if shown != tally:
             fail(f"{where}, the page's tally is {shown}, the golden text's is {tally}")
         if done != to_undo:
-            fail(f"{where}, the undo history's done is {done}, the golden text's \"to undo\" is {to_undo}")
+            fail(f"{where}, the page's \"to undo\" is {done}, the golden text's is {to_undo}")
         if kept - done != to_redo:
-            fail(f"{where}, the undo history's kept - done is {kept} - {done}, the golden text's \"to redo\" is "
-                 f"{to_redo}")
+            fail(f"{where}, the page's \"to redo\" is {kept - done}, the golden text's is {to_redo}")
         entries = data(driver, "#history li", "name", "state")
         states = [state for _, state in entries]
-        if states != ["done"] * done + ["kept"] * (kept - done) + ["free"] * (len(entries) - kept):
-            fail(f"{where}, the history's entries are drawn {states}, with done {done} and kept {kept}")
+        rest = [state for state in states[kept:] if state not in ("empty", "no longer counts")]
+        if states[:kept] != ["to undo"] * done + ["to redo"] * (kept - done) or rest:
+            fail(f"{where}, the history's entries are drawn {states}, with {done} to undo and {kept - done} to redo")
+        told = " ".join(item.text for item in driver.find_elements(By.CSS_SELECTOR, "#undo-log li[data-kind=step]")
+                        [steps_before:])
         if full and control.startswith("run-") and control != "run-show":
             names = [name for name, _ in entries]
             if names[:-1] != before[1:]:
                 fail(f"{where}, the full history went from {before} to {names}: its oldest entry must drop out")
+            if f"the oldest entry, {before[0]}, dropped out" not in told:
+                fail(f"{where}, the page told \"{told}\", not that the oldest entry, {before[0]}, dropped out")
+        if redo_before > 0 and control.startswith("run-") and control != "run-show" and \
+                f"the {redo_before} undone run" not in told:
+            fail(f"{where}, the page told \"{told}\", not that the {redo_before} undone runs can no longer be redone")
         printed = [name for (name,) in data(driver, "#undo-log li[data-kind=print]", "name")][prints_before:]
         if printed != printed_since:
             fail(f"{where}, the page printed {printed}, the golden text {printed_since}")
@@ -215,8 +388,7 @@ def check_undo(driver, golden):
 def check_macro(driver, golden):
     press(driver, "run-nested")
     calls = [(depth, name) for depth, kind, name in trace(driver, "macro-trace") if kind == "call"]
-    want = [("0", "macro nested"), ("1", "globCall"), ("1", "macro both"), ("2", "globCall"), ("2", "mgrCall"),
-            ("1", "macro nothing")]
+    want = [("0", "nested"), ("1", "glob"), ("1", "both"), ("2", "glob"), ("2", "member"), ("1", "nothing")]
     if calls != want:
         fail(f"the nested macro made the calls {calls}, not its steps in order with macro both in its place: {want}")
     lines = lines_of(golden)
@@ -248,23 +420,55 @@ def check_keyboard_and_labels(driver):
 
 
 def check_phone_width(driver):
-    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                           {"width": PHONE_WIDTH, "height": 740, "deviceScaleFactor": 1, "mobile": True})
-    wait(driver, f"return window.innerWidth === {PHONE_WIDTH}", f"the window at {PHONE_WIDTH} px wide")
+    """At a phone's width the page is no wider than the screen; a program's text
+    or an object's bytes keep their lines and scroll inside a box that the
+    keyboard reaches."""
+    set_width(driver, PHONE_WIDTH)
     wide = driver.execute_script("""
         const width = document.documentElement.clientWidth;
         const wide = [];
         if (document.documentElement.scrollWidth > width) wide.push(`the page is ${document.documentElement.scrollWidth} px wide`);
+        for (const e of document.querySelectorAll("pre")) {
+            if (getComputedStyle(e).whiteSpace !== "pre") wide.push(`pre#${e.id} wraps its lines`);
+        }
         for (const e of document.body.querySelectorAll("*")) {
-            const right = e.getBoundingClientRect().right;
-            if (right > width + 0.5) wide.push(`${e.tagName.toLowerCase()}#${e.id} ends at ${right} px`);
-            if (e.scrollWidth > e.clientWidth && ["auto", "scroll"].includes(getComputedStyle(e).overflowX))
-                wide.push(`${e.tagName.toLowerCase()}#${e.id} scrolls sideways`);
+            if (e.scrollWidth > e.clientWidth + 1 && ["auto", "scroll"].includes(getComputedStyle(e).overflowX) &&
+                e.tabIndex < 0)
+                wide.push(`${e.tagName.toLowerCase()}#${e.id} scrolls sideways, and Tab never reaches it`);
         }
         return wide;""")
     if wide:
-        fail(f"at {PHONE_WIDTH} px wide, something scrolls sideways: " + "; ".join(wide[:10]))
-    driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        fail(f"at {PHONE_WIDTH} px wide: " + "; ".join(wide[:10]))
+    set_width(driver, DESK_WIDTH)
+
+
+def check_built_files(page, builder_folders):
+    """The page's files, the WebAssembly inside its script decoded: small, and no folder of the builder's inside."""
+    files = [page, page.parent / "page.js", page.parent / "live.js"]
+    total = 0
+    for path in files:
+        try:
+            content = path.read_bytes()
+        except OSError as error:
+            fail(f"cannot read {path}: {error.strerror}")
+            continue
+        total += len(content)
+        # The WebAssembly, as the script carries it: after the prefix of a data
+        # URL, which the script also names on its own, followed by nothing.
+        readable = [content]
+        alphabet = b"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="
+        for after in content.split(b"data:application/octet-stream;base64,")[1:]:
+            length = next((at for at, byte in enumerate(after) if byte not in alphabet), len(after))
+            if length > 0:
+                readable.append(base64.b64decode(after[:length]))
+        if path.name == "live.js" and not any(part.startswith(b"\0asm") for part in readable):
+            fail(f"{path} holds no WebAssembly inside it: the page opens from the file system, with nothing to fetch")
+        for folder in builder_folders:
+            for text in readable:
+                if os.fsencode(folder) in text:
+                    fail(f"{path} holds the builder's folder {folder}")
+    if total > PAGE_BYTES_LIMIT:
+        fail(f"the page is {total} bytes ({', '.join(path.name for path in files)}), more than {PAGE_BYTES_LIMIT}")
 
 
 def check_nothing_from_elsewhere(driver, page):
@@ -297,6 +501,11 @@ def main():
                         help="a program the page runs and its golden text")
     parser.add_argument("--readme", type=pathlib.Path, help="a page that says how to build and open this one")
     parser.add_argument("--shown-as", help="the path by which --readme names this page")
+    parser.add_argument("--invoker-header", type=pathlib.Path, required=True,
+                        help="commands/invoker.h, whose line the page quotes")
+    parser.add_argument("--axe", type=pathlib.Path, required=True, help="axe-core's axe.min.js, as npm ci installs it")
+    parser.add_argument("--builder-folder", action="append", default=[],
+                        help="a folder of the machine that built the page, which its files must not hold")
     args = parser.parse_args()
     goldens = {}
     for pair in args.golden:
@@ -311,8 +520,16 @@ def main():
             print(f"{sys.argv[0]}: no --golden {needed}=..., which the sequence holds the page to", file=sys.stderr)
             return 1
 
+    try:
+        AXE["source"] = args.axe.read_text(encoding="utf-8")
+    except OSError as error:
+        print(f"{sys.argv[0]}: cannot read axe-core at {args.axe} ({error.strerror}): install the test's own "
+              f"copy with npm ci --prefix {args.axe.parents[2]}", file=sys.stderr)
+        return 1
+
     if args.readme:
         check_readme(args.readme, args.shown_as)
+    check_built_files(args.page, args.builder_folder)
 
     profile = tempfile.mkdtemp(prefix="page-test-profile-")
     driver = None
@@ -322,8 +539,12 @@ def main():
         wait(driver, "return document.body.dataset.ready !== 'no'", "the page's modules loading")
         if driver.execute_script("return document.body.dataset.ready") != "yes":
             raise Stop("the page did not start")
+        check_axe(driver, "before any control")
         check_programs(driver, goldens)
         check_invoker(driver, goldens["commands-demo"])
+        check_memory(driver)
+        check_refusals(driver)
+        check_quoted_line(driver, args.invoker_header)
         check_undo(driver, goldens["undo"])
         check_macro(driver, goldens["macro"])
         check_keyboard_and_labels(driver)

@@ -1,0 +1,53 @@
+# One answer to an exercise, graded as a learner's is (exercises/check.cmake):
+# the starting file, the reference solution or a known-wrong answer. Passes
+# when the grading ends as it must (0 for the solution, 1 for any other) and
+# says every one of SAYS (|-separated, found as they stand). For the starting
+# file, also holds the hand-out to the steps: a heading "### Step N: <title>"
+# and a hint "Hint for step N" for each step, as the grading names them.
+# Usage: cmake -DPROGRAM=<steps' program> -DFOLDER=<exercise folder> -DANSWER=<start|solution|wrong>
+#              -DSAYS=<words>|... -DROOT=<tree> -P exercise_answer_test.cmake
+execute_process(COMMAND "${CMAKE_COMMAND}" "-DPROGRAM=${PROGRAM}" "-DFOLDER=${FOLDER}"
+                        -P "${ROOT}/exercises/check.cmake"
+    RESULT_VARIABLE status OUTPUT_VARIABLE said ERROR_VARIABLE said)
+message("${said}")
+set(wanted_status 1)
+set(answer "known-wrong answer")
+if(ANSWER STREQUAL "solution")
+    set(wanted_status 0)
+    set(answer "reference solution")
+elseif(ANSWER STREQUAL "start")
+    set(answer "starting file")
+endif()
+if(NOT status STREQUAL wanted_status)
+    message(FATAL_ERROR "the grading of this ${answer} ended with ${status}, not ${wanted_status}")
+endif()
+string(REPLACE "|" ";" says "${SAYS}")
+foreach(words IN LISTS says)
+    string(FIND "${said}" "${words}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "the grading of this ${answer} does not say: ${words}")
+    endif()
+endforeach()
+if(ANSWER STREQUAL "start")
+    string(FIND "${said}" "in exercises/${FOLDER}/README.md" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "the grading names no hint in exercises/${FOLDER}/README.md")
+    endif()
+    execute_process(COMMAND "${PROGRAM}" --about RESULT_VARIABLE status OUTPUT_VARIABLE about)
+    file(READ "${ROOT}/exercises/${FOLDER}/README.md" handout)
+    string(STRIP "${about}" about)
+    string(REPLACE "\n" ";" titles "${about}")
+    list(POP_FRONT titles exercise)
+    set(number 0)
+    foreach(title IN LISTS titles)
+        math(EXPR number "${number} + 1")
+        foreach(heading IN ITEMS "\n### Step ${number}: ${title}\n" "<summary>Hint for step ${number}</summary>")
+            string(FIND "${handout}" "${heading}" at)
+            if(at EQUAL -1)
+                string(STRIP "${heading}" heading)
+                message(FATAL_ERROR "exercises/${FOLDER}/README.md has no line ${heading}, as the steps name it")
+            endif()
+        endforeach()
+    endforeach()
+    message("the start fails each step, and the hand-out has a heading and a hint for each of the ${number}")
+endif()

@@ -1,0 +1,35 @@
+// Wrong: two slots, copied from the demo's invoker, whatever `slots` says.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "commands/command.h"
+
+// Holds up to `slots` commands and runs them in the order they were added.
+template <std::size_t slots> class tellingInvoker {
+public:
+    // Stores `cmd` and says true; says false, and stores nothing, when every
+    // slot is taken or `cmd` is null. `cmd` must outlive the invoker.
+    [[nodiscard]] bool add(command* cmd) noexcept
+    {
+        if (numCmds == capacity || cmd == nullptr) {
+            return false;
+        }
+        cmds[numCmds] = cmd;
+        ++numCmds;
+        return true;
+    }
+
+    void invoke() const
+    {
+        for (std::size_t index = 0; index < numCmds; ++index) {
+            cmds[index]->execute();
+        }
+    }
+
+private:
+    static constexpr std::size_t capacity = 2;
+    std::array<command*, capacity> cmds{}; // not owned
+    std::size_t numCmds = 0;
+};

@@ -1,0 +1,39 @@
+// Exercise 3, solved: up to `capacity` steps, run in the order they were
+// added; a null step is kept and skipped, the macro itself is refused.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "commands/command.h"
+
+class macroCommand final : public command {
+public:
+    static constexpr std::size_t capacity = 4;
+
+    // Adds `step` and says true, or says false when the macro is full or
+    // `step` is the macro itself, which would call itself without end. Every
+    // step must outlive the macro.
+    [[nodiscard]] bool add(command* step) noexcept
+    {
+        if (numSteps == capacity || step == this) {
+            return false;
+        }
+        steps[numSteps] = step;
+        ++numSteps;
+        return true;
+    }
+
+    void execute() override
+    {
+        for (std::size_t index = 0; index < numSteps; ++index) {
+            if (steps[index] != nullptr) {
+                steps[index]->execute();
+            }
+        }
+    }
+
+private:
+    std::array<command*, capacity> steps{}; // not owned
+    std::size_t numSteps = 0;
+};
