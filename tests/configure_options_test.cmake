@@ -156,6 +156,21 @@ function(expect_headers_in name include_dir)
         message(FATAL_ERROR "${name}: the install (status ${status}) put no commands/command.h in ${include_dir}:\n${out}")
     endif()
     expect_found(${name} "${prefix}" "${include_dir}")
+    # An archive cannot hold a folder outside the prefix (the case not MOVED):
+    # cpack fails, rather
+    # than write the headers there and leave them out of the archive.
+    if(NOT arg_MOVED)
+        file(REMOVE_RECURSE "${include_dir}")
+        execute_process(COMMAND "${CMAKE_CPACK_COMMAND}" --config "${build}/CPackConfig.cmake"
+                                -B "${SCRATCH}/${name}-packages"
+            RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+        string(FIND "${out}" "ABSOLUTE path INSTALL DESTINATION forbidden" refusal)
+        if(status STREQUAL "0" OR refusal EQUAL -1 OR EXISTS "${include_dir}")
+            message(FATAL_ERROR "${name}: cpack (status ${status}) did not refuse the include folder outside "
+                                "the prefix, or wrote it:\n${out}")
+        endif()
+        message(STATUS "${name}: cpack refuses the include folder outside the prefix")
+    endif()
     if(arg_MOVED)
         cmake_path(RELATIVE_PATH include_dir BASE_DIRECTORY "${prefix}")
         file(RENAME "${prefix}" "${prefix} moved")
