@@ -75,6 +75,11 @@ expect_tests_on_reconfigure(build-testing-off-later none FIRST THEN -DBUILD_TEST
 expect_tests_on_reconfigure(build-testing-on-later some FIRST -DBUILD_TESTING=OFF THEN -DBUILD_TESTING=ON)
 expect_tests_on_reconfigure(commands-tests-on-later some FIRST THEN -DBUILD_TESTING=OFF -DCOMMANDS_TESTS=ON)
 expect_tests_on_reconfigure(commands-tests-off-later none FIRST -DCOMMANDS_TESTS=OFF THEN -DBUILD_TESTING=ON)
+# A folder configured before COMMANDS_TESTS could be empty holds what option()
+# wrote, and the marker of the old rule: BUILD_TESTING=OFF later still counts.
+expect_tests_on_reconfigure(old-cache-build-testing-off-later none
+    FIRST -DCOMMANDS_TESTS:BOOL=ON -DCOMMANDS_EXAMPLES:BOOL=ON -DCOMMANDS_TESTS_DEFAULT:INTERNAL=ON
+    THEN -DBUILD_TESTING=OFF)
 # With BUILD_TESTING=OFF the examples, which only the tests run, are not built.
 if(EXISTS "${SCRATCH}/build-testing-off/examples")
     message(FATAL_ERROR "with BUILD_TESTING=OFF, the examples of examples/ are still configured")
