@@ -193,8 +193,12 @@ endif()
 if(temporary STREQUAL "")
     message(STATUS "absolute-includedir-elsewhere left out: no TMPDIR and no /tmp for a folder outside the tree")
 else()
-    string(RANDOM LENGTH 8 run)
+    # Named for this scratch folder, and removed first, so that a run that
+    # failed halfway leaves nothing that the next one does not remove.
+    string(SHA1 run "${SCRATCH}")
+    string(SUBSTRING "${run}" 0 8 run)
     set(elsewhere "${temporary}/commands elsewhere (ü) [1] $x ${run}")
+    file(REMOVE_RECURSE "${elsewhere}")
     expect_headers_in(absolute-includedir-elsewhere "${elsewhere}/include")
     file(REMOVE_RECURSE "${elsewhere}")
 endif()
