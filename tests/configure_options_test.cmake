@@ -88,8 +88,13 @@ expect_refusal(absolute-datadir "pass -DCMAKE_INSTALL_DATADIR=<a path relative t
     "-DCMAKE_INSTALL_PREFIX=${SCRATCH}/prefix" "-DCMAKE_INSTALL_DATADIR=${SCRATCH}/elsewhere/share")
 
 # An emulator named without its folder, as CMake finds it on PATH, keeps the
-# test that starts the demo as a child (`env` runs its arguments as a program).
-configure(emulator-on-path -DCMAKE_CROSSCOMPILING_EMULATOR=env)
+# test that starts the demo as a child (`env` runs its arguments as a program),
+# also where a cross toolchain searches for programs below its target's root
+# alone (set after project(), as the compilers are found on the host).
+file(WRITE "${SCRATCH}/programs-in-the-root-only.cmake"
+     "set(CMAKE_FIND_ROOT_PATH [==[${SCRATCH}/no-root]==])\nset(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM ONLY)\n")
+configure(emulator-on-path -DCMAKE_CROSSCOMPILING_EMULATOR=env
+          "-DCMAKE_PROJECT_INCLUDE=${SCRATCH}/programs-in-the-root-only.cmake")
 string(FIND "${out}" "demo-surroundings-test skipped" skipped)
 if(NOT status STREQUAL "0" OR NOT skipped EQUAL -1)
     message(FATAL_ERROR "emulator-on-path: the configure (status ${status}) left the surroundings test out:\n${out}")
