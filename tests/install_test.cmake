@@ -1,6 +1,6 @@
 # With MODE=install, installs the build BUILD into its scratch prefix, each
-# component and then the whole, and holds what it installs, and what cpack
-# packs for each component; cmake --install
+# component and then the whole, and holds what it installs, and, with CPACK=ON
+# (a top-level build), what cpack packs for each component; cmake --install
 # writes its manifest into BUILD, so no other install of BUILD may run at once.
 # With MODE=example, configures, builds and runs the example project EXAMPLE
 # against that prefix alone, as a project of one's own would:
@@ -11,7 +11,7 @@
 # CACHE_DIR, the top of the build, which is BUILD unless this tree was taken
 # from source into another project) and toolchain.
 # Usage: cmake -DMODE=install|example -DBUILD=... -DCACHE_DIR=... -DCONFIG=... -DEXAMPLE=... [-DPROGRAM=...] -DGOLDEN=... -DGENERATOR=...
-#              -DCXX=... [-DTOOLCHAIN=...] [-DLAUNCHER=...] [-DSUFFIX=.exe] -P install_test.cmake
+#              -DCXX=... [-DTOOLCHAIN=...] [-DLAUNCHER=...] [-DSUFFIX=.exe] [-DCPACK=ON] -P install_test.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT PROGRAM)
     set(PROGRAM third-command)
@@ -78,9 +78,11 @@ foreach(component IN ITEMS Development Demo all)
         message(FATAL_ERROR "cmake --install, component ${component}, made\n  ${installed}\ninstead of\n  ${expected}")
     endif()
 endforeach()
-# cpack, in a top-level build: an archive a component, each holding what that
-# component installs.
-if(EXISTS "${BUILD}/CPackConfig.cmake")
+# cpack, in a top-level build (CPACK=ON): an archive a component, each holding
+# what that component installs.
+if(CPACK AND NOT EXISTS "${BUILD}/CPackConfig.cmake")
+    message(FATAL_ERROR "the top-level build ${BUILD} has no CPackConfig.cmake: CPack was not included")
+elseif(CPACK)
     set(cpack_config "")
     if(CONFIG)
         set(cpack_config -C "${CONFIG}")
