@@ -264,18 +264,12 @@ class Checker:
             return
         ends = golden.count(b"\n")
         said = f"{ends} lines ({len(golden)} bytes"
-        paragraph, start = "", 0
-        for number, line in prose + [(0, None)]:
-            if line is None or re.match(r"\s*($|[|#<])", line):
-                for figure in re.finditer(r"\d+ lines \(\d+ bytes", re.sub(r"\s+", " ", paragraph)):
-                    self.checked += 1
-                    if figure[0] != said:
-                        self.fail(page, start, f"the text is said to be {figure[0]}), "
-                                  f"but {GOLDEN} holds {said})")
-                paragraph = ""
-            else:
-                start = start if paragraph else number
-                paragraph += " " + line
+        for start, paragraph in paragraphs(prose, r"\s*($|[|#<])"):
+            for figure in re.finditer(r"\d+ lines \(\d+ bytes", re.sub(r"\s+", " ", paragraph)):
+                self.checked += 1
+                if figure[0] != said:
+                    self.fail(page, start, f"the text is said to be {figure[0]}), "
+                              f"but {GOLDEN} holds {said})")
 
     def measured(self, page, blocks, prose):
         """On a page that quotes recorded runs (excerpts of bench/runs/), every
@@ -289,19 +283,13 @@ class Checker:
         texts = [self.project_text(page, 0, path) or "" for path in sorted(set(runs))]
         texts += [self.read(name) for name in sorted(self.files)
                   if name.startswith("bench/") and name.endswith(".sh")]
-        paragraph, start = "", 0
-        for number, line in prose + [(0, None)]:
-            if line is None or not line.strip():
-                for figure in MEASURED.finditer(paragraph):
-                    self.checked += 1
-                    printed = re.compile(rf"(?<![\d.]){re.escape(figure[0])}(?![\d])")
-                    if not any(printed.search(text) for text in texts):
-                        self.fail(page, start, f"{figure[0]} is printed by no recorded run this page "
-                                  f"quotes ({', '.join(sorted(set(runs)))}) and stands in no script of bench/")
-                paragraph = ""
-            else:
-                start = start if paragraph else number
-                paragraph += " " + line
+        for start, paragraph in paragraphs(prose, r"\s*$"):
+            for figure in MEASURED.finditer(paragraph):
+                self.checked += 1
+                printed = re.compile(rf"(?<![\d.]){re.escape(figure[0])}(?![\d])")
+                if not any(printed.search(text) for text in texts):
+                    self.fail(page, start, f"{figure[0]} is printed by no recorded run this page "
+                              f"quotes ({', '.join(sorted(set(runs)))}) and stands in no script of bench/")
 
     def diagnostics(self):
         """The compile-fail cases' words, as the compiler tests hold them: (line,
@@ -405,6 +393,24 @@ class Checker:
                       + "\n".join(block.body) + f"\nit printed:\n{printed}")
         else:
             print(f"{page}:{block.line}: ran, and exited with 0", flush=True)
+
+
+def paragraphs(prose, ends):
+    """The paragraphs of the prose, each as (its first line's number, its lines
+    joined by blanks), so that a figure split over two lines is read whole: a
+    paragraph ends at a block (None) and at a line that matches ENDS, which
+    belongs to none."""
+    paragraph, start = "", 0
+    for number, line in prose:
+        if line is None or re.match(ends, line):
+            if paragraph:
+                yield start, paragraph
+            paragraph = ""
+        else:
+            start = start if paragraph else number
+            paragraph += " " + line
+    if paragraph:
+        yield start, paragraph
 
 
 def not_line_by_line(lines):
