@@ -12,13 +12,13 @@ int main()
 {
     globCall myGLcall{globalFunction};
     mgr myMgr;
-    mgrCall myMgrCall{&myMgr, &mgr::report};
+    mgrCall myMFcall{&myMgr, &mgr::report};
 
     macro<0> nothing;
     std::cout << "an empty macro runs nothing:\n";
     nothing.execute();
 
-    macro both{&myGLcall, &myMgrCall};
+    macro both{&myGLcall, &myMFcall};
     std::cout << "a macro runs its steps in order:\n";
     both.execute();
 
@@ -26,7 +26,7 @@ int main()
     std::cout << "a macro as a step of another runs in its place:\n";
     nested.execute();
 
-    macro withANull{&myMgrCall, nullptr, &myMgrCall};
+    macro withANull{&myMFcall, nullptr, &myMFcall};
     std::cout << "a null step is skipped:\n";
     withANull.execute();
 

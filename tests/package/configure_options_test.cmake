@@ -75,6 +75,11 @@ expect_tests_on_reconfigure(build-testing-off-later none FIRST THEN -DBUILD_TEST
 expect_tests_on_reconfigure(build-testing-on-later some FIRST -DBUILD_TESTING=OFF THEN -DBUILD_TESTING=ON)
 expect_tests_on_reconfigure(commands-tests-on-later some FIRST THEN -DBUILD_TESTING=OFF -DCOMMANDS_TESTS=ON)
 expect_tests_on_reconfigure(commands-tests-off-later none FIRST -DCOMMANDS_TESTS=OFF THEN -DBUILD_TESTING=ON)
+# A folder configured before COMMANDS_TESTS could be empty holds what option()
+# wrote, and the marker of the old rule: BUILD_TESTING=OFF later still counts.
+expect_tests_on_reconfigure(old-cache-build-testing-off-later none
+    FIRST -DCOMMANDS_TESTS:BOOL=ON -DCOMMANDS_EXAMPLES:BOOL=ON -DCOMMANDS_TESTS_DEFAULT:INTERNAL=ON
+    THEN -DBUILD_TESTING=OFF)
 # With BUILD_TESTING=OFF the examples, which only the tests run, are not built.
 if(EXISTS "${SCRATCH}/build-testing-off/examples")
     message(FATAL_ERROR "with BUILD_TESTING=OFF, the examples of examples/ are still configured")
@@ -83,8 +88,13 @@ expect_refusal(absolute-datadir "pass -DCMAKE_INSTALL_DATADIR=<a path relative t
     "-DCMAKE_INSTALL_PREFIX=${SCRATCH}/prefix" "-DCMAKE_INSTALL_DATADIR=${SCRATCH}/elsewhere/share")
 
 # An emulator named without its folder, as CMake finds it on PATH, keeps the
-# test that starts the demo as a child (`env` runs its arguments as a program).
-configure(emulator-on-path -DCMAKE_CROSSCOMPILING_EMULATOR=env)
+# test that starts the demo as a child (`env` runs its arguments as a program),
+# also where a cross toolchain searches for programs below its target's root
+# alone (set after project(), as the compilers are found on the host).
+file(WRITE "${SCRATCH}/programs-in-the-root-only.cmake"
+     "set(CMAKE_FIND_ROOT_PATH [==[${SCRATCH}/no-root]==])\nset(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM ONLY)\n")
+configure(emulator-on-path -DCMAKE_CROSSCOMPILING_EMULATOR=env
+          "-DCMAKE_PROJECT_INCLUDE=${SCRATCH}/programs-in-the-root-only.cmake")
 string(FIND "${out}" "demo-surroundings-test skipped" skipped)
 if(NOT status STREQUAL "0" OR NOT skipped EQUAL -1)
     message(FATAL_ERROR "emulator-on-path: the configure (status ${status}) left the surroundings test out:\n${out}")
@@ -156,6 +166,21 @@ function(expect_headers_in name include_dir)
         message(FATAL_ERROR "${name}: the install (status ${status}) put no commands/command.h in ${include_dir}:\n${out}")
     endif()
     expect_found(${name} "${prefix}" "${include_dir}")
+    # An archive cannot hold a folder outside the prefix (the case not MOVED):
+    # cpack fails, rather
+    # than write the headers there and leave them out of the archive.
+    if(NOT arg_MOVED)
+        file(REMOVE_RECURSE "${include_dir}")
+        execute_process(COMMAND "${CMAKE_CPACK_COMMAND}" --config "${build}/CPackConfig.cmake"
+                                -B "${SCRATCH}/${name}-packages"
+            RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+        string(FIND "${out}" "ABSOLUTE path INSTALL DESTINATION forbidden" refusal)
+        if(status STREQUAL "0" OR refusal EQUAL -1 OR EXISTS "${include_dir}")
+            message(FATAL_ERROR "${name}: cpack (status ${status}) did not refuse the include folder outside "
+                                "the prefix, or wrote it:\n${out}")
+        endif()
+        message(STATUS "${name}: cpack refuses the include folder outside the prefix")
+    endif()
     if(arg_MOVED)
         cmake_path(RELATIVE_PATH include_dir BASE_DIRECTORY "${prefix}")
         file(RENAME "${prefix}" "${prefix} moved")
@@ -173,8 +198,12 @@ endif()
 if(temporary STREQUAL "")
     message(STATUS "absolute-includedir-elsewhere left out: no TMPDIR and no /tmp for a folder outside the tree")
 else()
-    string(RANDOM LENGTH 8 run)
+    # Named for this scratch folder, and removed first, so that a run that
+    # failed halfway leaves nothing that the next one does not remove.
+    string(SHA1 run "${SCRATCH}")
+    string(SUBSTRING "${run}" 0 8 run)
     set(elsewhere "${temporary}/commands elsewhere (ü) [1] $x ${run}")
+    file(REMOVE_RECURSE "${elsewhere}")
     expect_headers_in(absolute-includedir-elsewhere "${elsewhere}/include")
     file(REMOVE_RECURSE "${elsewhere}")
 endif()

@@ -1,6 +1,6 @@
 # With MODE=install, installs the build BUILD into its scratch prefix, each
-# component and then the whole, and holds what it installs, and what cpack
-# packs for each component; cmake --install
+# component and then the whole, and holds what it installs, and, with CPACK=ON
+# (a top-level build), what cpack packs for each component; cmake --install
 # writes its manifest into BUILD, so no other install of BUILD may run at once.
 # With MODE=example, configures, builds and runs the example project EXAMPLE
 # against that prefix alone, as a project of one's own would:
@@ -11,7 +11,7 @@
 # CACHE_DIR, the top of the build, which is BUILD unless this tree was taken
 # from source into another project) and toolchain.
 # Usage: cmake -DMODE=install|example -DBUILD=... -DCACHE_DIR=... -DCONFIG=... -DEXAMPLE=... [-DPROGRAM=...] -DGOLDEN=... -DGENERATOR=...
-#              -DCXX=... [-DTOOLCHAIN=...] [-DLAUNCHER=...] [-DSUFFIX=.exe] -P install_test.cmake
+#              -DCXX=... [-DTOOLCHAIN=...] [-DLAUNCHER=...] [-DSUFFIX=.exe] [-DCPACK=ON] -P install_test.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT PROGRAM)
     set(PROGRAM third-command)
@@ -30,26 +30,32 @@ file(MAKE_DIRECTORY "${scratch}")
 include("${CMAKE_CURRENT_LIST_DIR}/../../testkit/run_step.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/cache_value.cmake")
 
+# Every file of the tar archive ARCHIVE, sorted, without a leading "./":
+# folders, which end in a slash, are left out.
+function(archive_files var archive)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E tar tf "${archive}"
+        RESULT_VARIABLE status OUTPUT_VARIABLE listing ERROR_VARIABLE error)
+    if(NOT status STREQUAL "0")
+        message(FATAL_ERROR "cannot list the archive ${archive} (${status}):\n${error}")
+    endif()
+    string(REPLACE "\n" ";" entries "${listing}")
+    set(files "")
+    foreach(entry IN LISTS entries)
+        if(entry MATCHES "^(\\./)?(.*[^/])$")
+            list(APPEND files "${CMAKE_MATCH_2}")
+        endif()
+    endforeach()
+    list(SORT files)
+    set(${var} "${files}" PARENT_SCOPE)
+endfunction()
+
 # Every file below the prefix, relative to it, sorted: read from the prefix
 # itself, since cmake --install writes a manifest only for a top-level project,
 # not for this tree taken into someone else's build. Listed through an archive
 # of the prefix, since file(GLOB) would read the prefix's path as a pattern.
 function(installed_files var)
     run("${CMAKE_COMMAND}" -E chdir "${prefix}" "${CMAKE_COMMAND}" -E tar cf "${scratch}/installed.tar" .)
-    execute_process(COMMAND "${CMAKE_COMMAND}" -E tar tf "${scratch}/installed.tar"
-        RESULT_VARIABLE status OUTPUT_VARIABLE listing ERROR_VARIABLE error)
-    if(NOT status STREQUAL "0")
-        message(FATAL_ERROR "cannot list what was installed in ${prefix} (${status}):\n${error}")
-    endif()
-    string(REPLACE "\n" ";" entries "${listing}")
-    set(files "")
-    foreach(entry IN LISTS entries)
-        # Folders end in a slash; every entry starts with "./".
-        if(entry MATCHES "^\\./(.*[^/])$")
-            list(APPEND files "${CMAKE_MATCH_1}")
-        endif()
-    endforeach()
-    list(SORT files)
+    archive_files(files "${scratch}/installed.tar")
     set(${var} "${files}" PARENT_SCOPE)
 endfunction()
 
@@ -78,9 +84,11 @@ foreach(component IN ITEMS Development Demo all)
         message(FATAL_ERROR "cmake --install, component ${component}, made\n  ${installed}\ninstead of\n  ${expected}")
     endif()
 endforeach()
-# cpack, in a top-level build: an archive a component, each holding what that
-# component installs.
-if(EXISTS "${BUILD}/CPackConfig.cmake")
+# cpack, in a top-level build (CPACK=ON): an archive a component, each holding
+# what that component installs.
+if(CPACK AND NOT EXISTS "${BUILD}/CPackConfig.cmake")
+    message(FATAL_ERROR "the top-level build ${BUILD} has no CPackConfig.cmake: CPack was not included")
+elseif(CPACK)
     set(cpack_config "")
     if(CONFIG)
         set(cpack_config -C "${CONFIG}")
@@ -89,19 +97,7 @@ if(EXISTS "${BUILD}/CPackConfig.cmake")
     include("${BUILD}/CPackConfig.cmake") # its CPACK_PACKAGE_FILE_NAME
     foreach(component IN ITEMS Development Demo)
         set(archive "${scratch}/packages/${CPACK_PACKAGE_FILE_NAME}-${component}.tar.gz")
-        execute_process(COMMAND "${CMAKE_COMMAND}" -E tar tf "${archive}"
-            RESULT_VARIABLE status OUTPUT_VARIABLE listing ERROR_VARIABLE error)
-        if(NOT status STREQUAL "0")
-            message(FATAL_ERROR "cpack made no archive ${archive} that can be listed (${status}):\n${error}")
-        endif()
-        string(REPLACE "\n" ";" entries "${listing}")
-        set(packed "")
-        foreach(entry IN LISTS entries)
-            if(entry MATCHES "[^/]$")
-                list(APPEND packed "${entry}")
-            endif()
-        endforeach()
-        list(SORT packed)
+        archive_files(packed "${archive}")
         string(TOLOWER "${component}" listing)
         if(NOT packed STREQUAL "${${listing}}")
             message(FATAL_ERROR "cpack's ${component} archive holds\n  ${packed}\ninstead of\n  ${${listing}}")

@@ -3,7 +3,7 @@
 # `pkg-config --cflags commands`. The program must print exactly GOLDEN and exit
 # with 0; then the whole prefix is moved elsewhere, and the same must hold from
 # there, with the include path pointing into the new place. Its version must be
-# VERSION, the project's.
+# VERSION.
 # The program is built with BUILD's compiler and flags (read from the cache in
 # CACHE_DIR, the top of the build) and run through LAUNCHER, the build's emulator, if any.
 # Usage: cmake -DBUILD=... -DCACHE_DIR=... -DCONFIG=... -DSOURCE=<program.cpp> -DGOLDEN=... -DCXX=... -DPKG_CONFIG=...
@@ -53,7 +53,7 @@ function(build_and_run prefix)
         RESULT_VARIABLE status OUTPUT_VARIABLE version ERROR_VARIABLE error OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(NOT status STREQUAL "0" OR NOT version STREQUAL VERSION)
         message(FATAL_ERROR "pkg-config --modversion commands (status ${status}) gives '${version}', not the "
-                            "project's version ${VERSION}:\n${error}")
+                            "version ${VERSION}:\n${error}")
     endif()
     build_with("${prefix}" ${cflags})
 endfunction()
@@ -71,7 +71,7 @@ function(pc_cflags_by_hand prefix)
         set(pc_${key} "${CMAKE_MATCH_2}")
     endforeach()
     if(NOT pc_Version STREQUAL VERSION)
-        message(FATAL_ERROR "${pc_dir}/commands.pc gives the version '${pc_Version}', not the project's, ${VERSION}")
+        message(FATAL_ERROR "${pc_dir}/commands.pc gives the version '${pc_Version}', not ${VERSION}")
     endif()
     string(REPLACE "\${pcfiledir}" "${pc_dir}" pc_prefix "${pc_prefix}")
     string(REPLACE "\${prefix}" "${pc_prefix}" pc_includedir "${pc_includedir}")

@@ -33,6 +33,8 @@ LINK = re.compile(r'\]\(([^) ]+)(?: "[^"]*")?\)')
 # What is left of a line once its links are read, and would be a link still.
 # Recorded runs of the measuring scripts, quoted by the pages that give figures.
 RECORDED = "bench/runs/"
+# Figures that a page gives as a measuring script's limit, with the script.
+BUDGETS = {("0.5", "%"): "bench/process.sh"}
 MEASURED = re.compile(r"(?<![\w.,])(?:\d{1,3}(?:,\d{3})+|\d+\.\d+|\d+(?= ?(?:ns|%)))(?![\w.,]?\d)")
 UNREAD_LINK = re.compile(r"\]\(|\]\[[^]]*\]|^ *\[[^]]+\]: |href=")
 # A code span of prose that names code: one name (`inv`, `invoker::add()`), or
@@ -282,44 +284,59 @@ class Checker:
             return
         ends = golden.count(b"\n")
         said = f"{ends} lines ({len(golden)} bytes"
-        paragraph, start = "", 0
-        for number, line in prose + [(0, None)]:
-            if line is None or re.match(r"\s*($|[|#<])", line):
-                for figure in re.finditer(r"\d+ lines \(\d+ bytes", re.sub(r"\s+", " ", paragraph)):
-                    self.checked += 1
-                    if figure[0] != said:
-                        self.fail(page, start, f"the text is said to be {figure[0]}), "
-                                  f"but {GOLDEN} holds {said})")
-                paragraph = ""
-            else:
-                start = start if paragraph else number
-                paragraph += " " + line
+        for start, paragraph in paragraphs(prose, r"\s*($|[|#<])"):
+            for figure in re.finditer(r"\d+ lines \(\d+ bytes", re.sub(r"\s+", " ", paragraph)):
+                self.checked += 1
+                if figure[0] != said:
+                    self.fail(page, start, f"the text is said to be {figure[0]}), "
+                              f"but {GOLDEN} holds {said})")
 
     def measured(self, page, blocks, prose):
         """On a page that quotes recorded runs (excerpts of bench/runs/), every
         measured figure of its prose (a decimal, a number with thousands
-        commas, or one before ns or %) is printed by one of them, or stands in
-        a script of bench/ (a budget): a figure no run printed is found."""
+        commas, or one before ns or %) is printed by one of them. One with its
+        unit (ns, %, after it or after the range it starts) stands with that
+        unit in a table's cell that gives one figure or one range, not a list
+        of each run's; where its clause names in backticks a case or program
+        of the runs' tables, in the row or the column of one it names. A
+        script's limit is not a run's result: it is one of BUDGETS, which the
+        script must hold."""
         runs = [block.argument for block in blocks
                 if block.mark == "excerpt of" and block.argument.startswith(RECORDED)]
         if not runs:
             return
         texts = [self.project_text(page, 0, path) or "" for path in sorted(set(runs))]
-        texts += [self.read(name) for name in sorted(self.files)
-                  if name.startswith("bench/") and name.endswith(".sh")]
-        paragraph, start = "", 0
-        for number, line in prose + [(0, None)]:
-            if line is None or not line.strip():
-                for figure in MEASURED.finditer(paragraph):
-                    self.checked += 1
+        cells = [cell for text in texts for cell in table_cells(text)]
+        quoted = ", ".join(sorted(set(runs)))
+        for start, paragraph in paragraphs(prose, r"\s*$"):
+            for figure in MEASURED.finditer(paragraph):
+                self.checked += 1
+                unit = re.match(r"(?:[-–][\d.,]+)? ?(ns|%)", paragraph[figure.end():])
+                unit = unit[1] if unit else ""
+                if (figure[0], unit) in BUDGETS:
+                    script = BUDGETS[figure[0], unit]
+                    if figure[0] + unit not in (self.project_text(page, start, script) or ""):
+                        self.fail(page, start, f"{figure[0]}{unit} is said to be a budget of {script}, "
+                                  "which does not hold it")
+                    continue
+                if not unit:
                     printed = re.compile(rf"(?<![\d.]){re.escape(figure[0])}(?![\d])")
                     if not any(printed.search(text) for text in texts):
                         self.fail(page, start, f"{figure[0]} is printed by no recorded run this page "
-                                  f"quotes ({', '.join(sorted(set(runs)))}) and stands in no script of bench/")
-                paragraph = ""
-            else:
-                start = start if paragraph else number
-                paragraph += " " + line
+                                  f"quotes ({quoted})")
+                    continue
+                clause = re.split(r"[.;:!?](?=\s|$)", paragraph[:figure.start()])[-1] + \
+                    re.split(r"[.;:!?](?=\s|$)", paragraph[figure.start():])[0]
+                names = [name for name in re.findall(r"`([^`]+)`", clause)
+                         if any(name in row or name in column for _, row, column in cells)]
+                printed = re.compile(rf"(?<![\d.,]){re.escape(figure[0])}(?:-[\d.]+)? ?{re.escape(unit)}")
+                if not any(printed.search(cell) and (not names or any(name in row or name in column
+                                                                       for name in names))
+                           for cell, row, column in cells):
+                    where = f" in the row or column of {', '.join(names)}" if names else ""
+                    self.fail(page, start, f"{figure[0]} is printed by no recorded run this page quotes "
+                              f"({quoted}) as {figure[0]} {unit}{where}, in a cell of one figure, "
+                              "and is none of the budgets of bench/'s scripts")
 
     def diagnostics(self):
         """The compile-fail cases' words, as the compiler tests hold them: (line,
@@ -514,6 +531,44 @@ class Checker:
                       + "\n".join(block.body) + f"\nit printed:\n{printed}")
         else:
             print(f"{page}:{block.line}: ran, and exited with 0", flush=True)
+
+
+def table_cells(text):
+    """The cells of the Markdown tables in TEXT that give one figure or one
+    range, each as (the cell, its row's backticked names, its column's
+    heading): a cell that lists each run's figures (1.27, 1.60, 1.77 ns) is
+    none of them."""
+    cells, heading = [], None
+    for line in text.split("\n"):
+        if not line.startswith("|"):
+            heading = None
+            continue
+        row = [cell.strip() for cell in line.strip().strip("|").split("|")]
+        if heading is None:
+            heading = row
+        elif not re.fullmatch(r"[-:| ]+", line):
+            names = " ".join(re.findall(r"`[^`]+`", line))
+            cells += [(cell, names, column) for cell, column in zip(row, heading)
+                      if not re.fullmatch(r"[+-]?[\d.]+(?:, [+-]?[\d.]+)+(?: ns)?", cell)]
+    return cells
+
+
+def paragraphs(prose, ends):
+    """The paragraphs of the prose, each as (its first line's number, its lines
+    joined by blanks), so that a figure split over two lines is read whole: a
+    paragraph ends at a block (None) and at a line that matches ENDS, which
+    belongs to none."""
+    paragraph, start = "", 0
+    for number, line in prose:
+        if line is None or re.match(ends, line):
+            if paragraph:
+                yield start, paragraph
+            paragraph = ""
+        else:
+            start = start if paragraph else number
+            paragraph += " " + line
+    if paragraph:
+        yield start, paragraph
 
 
 def not_line_by_line(lines):
