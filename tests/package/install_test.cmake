@@ -85,7 +85,9 @@ foreach(component IN ITEMS Development Demo all)
     endif()
 endforeach()
 # cpack, in a top-level build (CPACK=ON): an archive a component, each holding
-# what that component installs.
+# what that component installs, made in a folder of the system's temporary one,
+# since cpack packs nothing into a path that holds a [, as this build's may; and
+# into such a path, cpack refuses, saying why.
 if(CPACK AND NOT EXISTS "${BUILD}/CPackConfig.cmake")
     message(FATAL_ERROR "the top-level build ${BUILD} has no CPackConfig.cmake: CPack was not included")
 elseif(CPACK)
@@ -93,16 +95,38 @@ elseif(CPACK)
     if(CONFIG)
         set(cpack_config -C "${CONFIG}")
     endif()
-    run("${CMAKE_CPACK_COMMAND}" --config "${BUILD}/CPackConfig.cmake" ${cpack_config} -B "${scratch}/packages")
+    set(temporary "$ENV{TMPDIR}")
+    if(temporary STREQUAL "" AND IS_DIRECTORY /tmp)
+        set(temporary /tmp)
+    endif()
+    string(FIND "${temporary}" "[" bracket)
+    if(temporary STREQUAL "" OR NOT bracket EQUAL -1)
+        message(FATAL_ERROR "no temporary folder without a [ in its path (TMPDIR or /tmp) for cpack's archives")
+    endif()
+    # Named for this build, and removed first and last.
+    string(SHA1 run "${BUILD}")
+    string(SUBSTRING "${run}" 0 8 run)
+    set(packages "${temporary}/commands-cpack-${run}")
+    file(REMOVE_RECURSE "${packages}")
+    run("${CMAKE_CPACK_COMMAND}" --config "${BUILD}/CPackConfig.cmake" ${cpack_config} -B "${packages}")
+    execute_process(COMMAND "${CMAKE_CPACK_COMMAND}" --config "${BUILD}/CPackConfig.cmake" ${cpack_config}
+                            -B "${scratch}/packages [1]"
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    string(FIND "${out}" "its path holds a [" refusal)
+    if(status EQUAL 0 OR refusal EQUAL -1)
+        message(FATAL_ERROR "cpack into a folder whose path holds a [ gave status ${status}, not a refusal that "
+                            "says why:\n${out}")
+    endif()
     include("${BUILD}/CPackConfig.cmake") # its CPACK_PACKAGE_FILE_NAME
     foreach(component IN ITEMS Development Demo)
-        set(archive "${scratch}/packages/${CPACK_PACKAGE_FILE_NAME}-${component}.tar.gz")
+        set(archive "${packages}/${CPACK_PACKAGE_FILE_NAME}-${component}.tar.gz")
         archive_files(packed "${archive}")
         string(TOLOWER "${component}" listing)
         if(NOT packed STREQUAL "${${listing}}")
             message(FATAL_ERROR "cpack's ${component} archive holds\n  ${packed}\ninstead of\n  ${${listing}}")
         endif()
     endforeach()
+    file(REMOVE_RECURSE "${packages}")
 endif()
 # The licence goes with every copy: the file, once for each component, and its
 # name in each header.
