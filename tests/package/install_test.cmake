@@ -112,7 +112,8 @@ elseif(CPACK)
     execute_process(COMMAND "${CMAKE_CPACK_COMMAND}" --config "${BUILD}/CPackConfig.cmake" ${cpack_config}
                             -B "${scratch}/packages [1]"
         RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-    string(FIND "${out}" "its path holds a [" refusal)
+    string(REGEX REPLACE "[ \t\r\n]+" " " said "${out}") # as message() wraps it
+    string(FIND "${said}" "its path holds a [" refusal)
     if(status EQUAL 0 OR refusal EQUAL -1)
         message(FATAL_ERROR "cpack into a folder whose path holds a [ gave status ${status}, not a refusal that "
                             "says why:\n${out}")
