@@ -104,13 +104,18 @@ endif()
 
 # The exercise asked for, by number, or every one.
 set(asked "")
-math(EXPR last "${CMAKE_ARGC} - 1")
+# Those after the script's name, wherever -D options put it.
 set(arguments "")
-if(last GREATER_EQUAL 3)
-    foreach(index RANGE 3 ${last})
+set(script_at "")
+math(EXPR last "${CMAKE_ARGC} - 1")
+foreach(index RANGE 1 ${last})
+    if(NOT script_at STREQUAL "")
         list(APPEND arguments "${CMAKE_ARGV${index}}")
-    endforeach()
-endif()
+    elseif(CMAKE_ARGV${index} STREQUAL "-P")
+        math(EXPR script_at "${index} + 1")
+    endif()
+endforeach()
+list(POP_FRONT arguments) # the script itself
 foreach(wanted IN LISTS arguments)
     if(wanted STREQUAL "--")
         continue()
