@@ -44,7 +44,7 @@ function(grade program folder brief verdict)
             # A crash or an endless loop, which the step could not tell.
             if(status MATCHES "timeout")
                 string(APPEND said "  happened: the step's code ran for 10 s without ending (a loop without end?)\n")
-            elseif(NOT status STREQUAL "1")
+            elseif(NOT status STREQUAL "3")
                 string(APPEND said "  happened: the step's code crashed (${status}) before the step could say more\n")
             endif()
             set(next_said "${said}")

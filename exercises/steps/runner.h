@@ -129,10 +129,14 @@ struct step {
     void (*check)(finding&);
 };
 
+// The status of a step that failed and said why: not 1, which the sanitizers
+// end a program with too, nor 2, a usage error.
+constexpr int stepFailed = 3;
+
 // The steps' program. With --about, prints the exercise's title and then each
 // step's, one a line. With a step's number, runs that step: exits with 0 when
-// it passes, and with 1, after saying why, when it fails. Anything else is a
-// usage error, 2.
+// it passes, and with stepFailed, after saying why, when it fails. Anything
+// else is a usage error, 2.
 inline int runSteps(int argc, char** argv, const char* exercise, std::initializer_list<step> steps)
 {
     // main's own arguments, which C gives as a pointer and a count.
@@ -151,7 +155,7 @@ inline int runSteps(int argc, char** argv, const char* exercise, std::initialize
             finding found;
             each.check(found);
             std::cout << found.text() << std::flush;
-            return found.failed() ? 1 : 0;
+            return found.failed() ? stepFailed : 0;
         }
         ++number;
     }
