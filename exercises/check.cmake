@@ -77,7 +77,7 @@ function(build_steps build folder brief built)
         RESULT_VARIABLE status OUTPUT_VARIABLE said ERROR_VARIABLE said)
     string(REGEX REPLACE "\n\\[[0-9]+/[0-9]+\\] [^\n]*" "" said "\n${said}")
     string(REGEX REPLACE "\nFAILED: [^\n]*\n[^\n]*" "" said "${said}")
-    string(REGEX REPLACE "\nninja: [^\n]*" "" said "${said}")
+    string(REGEX REPLACE "\nninja: build stopped[^\n]*" "" said "${said}")
     string(STRIP "${said}" said)
     set(${built} TRUE PARENT_SCOPE)
     if(NOT status STREQUAL "0")
@@ -150,6 +150,13 @@ if(NOT EXISTS "${BUILD}/CMakeCache.txt")
         message("${said}")
         message(FATAL_ERROR "the configure failed, and no exercise was built: its words above say why")
     endif()
+endif()
+# A folder of another project, or of this one configured without its tests,
+# has none (one whose tests were turned off since keeps the folder, and Ninja's
+# "unknown target" says it).
+if(NOT IS_DIRECTORY "${BUILD}/exercises")
+    message(FATAL_ERROR "${BUILD} has no exercise targets: they come with the tests (COMMANDS_TESTS), "
+                        "as in build/default, which the default preset makes")
 endif()
 
 set(suffix "")

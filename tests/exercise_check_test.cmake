@@ -9,7 +9,10 @@ file(MAKE_DIRECTORY "${SCRATCH}")
 function(expect holds wanted_status words)
     execute_process(COMMAND "${CMAKE_COMMAND}" ${ARGN}
         RESULT_VARIABLE status OUTPUT_VARIABLE said ERROR_VARIABLE said)
-    string(FIND "${said}" "${words}" at)
+    # CMake wraps an error's lines where they are long: words are found
+    # across the breaks.
+    string(REGEX REPLACE "[ \n]+" " " flowing "${said}")
+    string(FIND "${flowing}" "${words}" at)
     if(NOT status STREQUAL wanted_status OR at EQUAL -1)
         message(SEND_ERROR "${holds}: ended with ${status}, not ${wanted_status}, or did not say \"${words}\":\n${said}")
     endif()
@@ -20,3 +23,9 @@ foreach(options IN ITEMS "" "-DBUILD=${SCRATCH}")
     expect("${options} -P check.cmake 9" 1 "no exercise 9: the exercises are 1_member_call, 2_undo"
         ${options} -P "${check}" 9)
 endforeach()
+
+# A build folder without the exercises (one of another project) says so,
+# rather than failing its build without a word.
+file(WRITE "${SCRATCH}/other/CMakeCache.txt" "")
+expect("-DBUILD=<another project's> -P check.cmake 1" 1 "has no exercise targets"
+    "-DBUILD=${SCRATCH}/other" -P "${check}" 1)
