@@ -41,6 +41,14 @@ function(grade program folder brief verdict)
             math(EXPR passed "${passed} + 1")
         elseif(next EQUAL 0)
             set(next ${step})
+            # What the step expected before a risky part is told only when that
+            # part crashed; a step that said why has said it in full.
+            string(PREPEND said "\n")
+            if(status STREQUAL "3")
+                string(REGEX REPLACE "\n  expecting: [^\n]*" "" said "${said}")
+            else()
+                string(REPLACE "\n  expecting: " "\n  expected: " said "${said}")
+            endif()
             # A crash or an endless loop, which the step could not tell.
             if(status MATCHES "timeout")
                 string(APPEND said "  happened: the step's code ran for 10 s without ending (a loop without end?)\n")

@@ -30,6 +30,14 @@ public:
         }
     }
 
+    // Says, before code of the learner's that may crash (a division by 0, an
+    // index past the end), what the step expects of it. The grader shows it
+    // only when that code crashed before the step could say more.
+    static void expecting(std::string_view expected)
+    {
+        std::cout << "  expecting: " << expected << '\n' << std::flush;
+    }
+
     // Fails the step unless `found` is `wanted`, saying what was looked at.
     void expectValue(std::string_view what, long long found, long long wanted)
     {
