@@ -80,6 +80,8 @@ void undoesAFactorOfZero(finding& found)
         undoInvoker inv;
         inv.run(timesZero);
         found.expectValue("the tally, 7 before inv.run(timesZero),", myTally.value(), 0);
+        finding::expecting("inv.undo() after inv.run(timesZero) to put back the 7 that the run overwrote, "
+                           "which no division by the factor, 0, can");
         static_cast<void>(inv.undo());
         found.expectValue("the tally, 7 before inv.run(timesZero) and inv.undo(),", myTally.value(), 7);
     });
