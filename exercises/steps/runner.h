@@ -61,8 +61,18 @@ public:
                    "it is \"" + std::string{found} + "\"");
             return;
         }
+        const std::vector<std::string> wantedLines = lines(wanted);
+        const std::vector<std::string> foundLines = lines(found);
+        if (wantedLines == foundLines) {
+            // The same lines: only the newline at the end differs.
+            told = "  expected " + std::string{what} + " to end " +
+                   (wanted.back() == '\n' ? "with a newline, but it ends without one:\n"
+                                          : "without a newline, but it ends with one:\n") +
+                   diff(wantedLines, foundLines);
+            return;
+        }
         told = "  expected " + std::string{what} + " to be the lines marked -, " +
-               "but it was those marked +:\n" + diff(lines(wanted), lines(found));
+               "but it was those marked +:\n" + diff(wantedLines, foundLines);
     }
 
     [[nodiscard]] bool failed() const noexcept { return !told.empty(); }
@@ -107,11 +117,11 @@ private:
             if (row < rows && column < columns && wanted[row] == found[column]) {
                 line(' ', wanted[row++]);
                 ++column;
-            } else if (column < columns &&
-                       (row == rows || common[cell(row, column + 1)] >= common[cell(row + 1, column)])) {
-                line('+', found[column++]);
+            } else if (row < rows && (column == columns ||
+                                      common[cell(row + 1, column)] >= common[cell(row, column + 1)])) {
+                line('-', wanted[row++]); // what was expected first, then what came instead
             } else {
-                line('-', wanted[row++]);
+                line('+', found[column++]);
             }
         }
         return shown;
