@@ -1,6 +1,8 @@
 // The steps of exercise 1, in the order of its hand-out.
 #include "set_thermostat.h"
 
+#include <string>
+
 #include "commands/command.h"
 #include "commands/invoker.h"
 #include "exercises/1_member_call/thermostat.h"
@@ -14,8 +16,14 @@ void callsSetTo(finding& found)
     thermostat hall;
     setThermostat warmer{&hall, 21};
     warmer.execute();
-    found.expectValue("hall.reading(), after setThermostat warmer{&hall, 21} and warmer.execute(),",
-                      hall.reading(), 21);
+    // Left at the 18 it starts at, hall was never set: the likeliest cause is said.
+    const int reading = hall.reading();
+    found.expect(reading == 21,
+                 "hall.reading(), after setThermostat warmer{&hall, 21} and warmer.execute(), is 21",
+                 reading == thermostat::atStart
+                     ? "it is 18\n  so: execute left hall as it was: does it call setTo, and on hall "
+                       "itself, not on a copy of it kept in the command?"
+                     : "it is " + std::to_string(reading));
     thermostat cellar;
     setThermostat cooler{&cellar, 12};
     cooler.execute();

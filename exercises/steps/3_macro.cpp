@@ -28,6 +28,8 @@ void skipsANullStep(finding& found)
     static_cast<void>(macro.add(&a));
     static_cast<void>(macro.add(nullptr));
     static_cast<void>(macro.add(&b));
+    finding::expecting("macro.execute(), after add(&a), add(nullptr), add(&b), to run a and b and skip the "
+                       "null step, never calling through it");
     macro.execute();
     found.expectText("the letters run by macro.execute(), after add(&a), add(nullptr), add(&b),", log.text(),
                      "ab");
@@ -59,6 +61,8 @@ void saysWhenFull(finding& found)
     spyCommand d{'d', log};
     spyCommand e{'e', log};
     macroCommand macro;
+    finding::expecting(
+        "a macro to take 4 steps, its capacity, each in a slot of its own, and to refuse a fifth");
     expectEachAdded(found, macro, {&a, &b, &c, &d}, "the first 4 adds");
     found.expect(!macro.add(&e), "the fifth add, with 4 steps in the macro (its capacity), to say false",
                  "it said true");

@@ -53,6 +53,8 @@ void holdsWhatItsSizeSays(finding& found)
     spyCommand c{'c', log};
     spyCommand d{'d', log};
     tellingInvoker<3> three;
+    finding::expecting("a tellingInvoker<3> to take 3 commands, one in each of its 3 slots, as many as its "
+                       "size says (not the demo's 2)");
     expectEachAdded(found, three, {&a, &b, &c}, "tellingInvoker<3>'s add(&a), add(&b), add(&c)");
     found.expect(!three.add(&d), "a fourth add(&d) to a full tellingInvoker<3> to say false", "it said true");
     three.invoke();

@@ -30,6 +30,14 @@ public:
         }
     }
 
+    // Says, before code of the learner's that may crash (a division by 0, an
+    // index past the end), what the step expects of it. The grader shows it
+    // only when that code crashed before the step could say more.
+    static void expecting(std::string_view expected)
+    {
+        std::cout << "  expecting: " << expected << '\n' << std::flush;
+    }
+
     // Fails the step unless `found` is `wanted`, saying what was looked at.
     void expectValue(std::string_view what, long long found, long long wanted)
     {
@@ -53,8 +61,18 @@ public:
                    "it is \"" + std::string{found} + "\"");
             return;
         }
+        const std::vector<std::string> wantedLines = lines(wanted);
+        const std::vector<std::string> foundLines = lines(found);
+        if (wantedLines == foundLines) {
+            // The same lines: only the newline at the end differs.
+            told = "  expected " + std::string{what} + " to end " +
+                   (wanted.back() == '\n' ? "with a newline, but it ends without one:\n"
+                                          : "without a newline, but it ends with one:\n") +
+                   diff(wantedLines, foundLines);
+            return;
+        }
         told = "  expected " + std::string{what} + " to be the lines marked -, " +
-               "but it was those marked +:\n" + diff(lines(wanted), lines(found));
+               "but it was those marked +:\n" + diff(wantedLines, foundLines);
     }
 
     [[nodiscard]] bool failed() const noexcept { return !told.empty(); }
@@ -99,11 +117,11 @@ private:
             if (row < rows && column < columns && wanted[row] == found[column]) {
                 line(' ', wanted[row++]);
                 ++column;
-            } else if (column < columns &&
-                       (row == rows || common[cell(row, column + 1)] >= common[cell(row + 1, column)])) {
-                line('+', found[column++]);
+            } else if (row < rows && (column == columns ||
+                                      common[cell(row + 1, column)] >= common[cell(row, column + 1)])) {
+                line('-', wanted[row++]); // what was expected first, then what came instead
             } else {
-                line('-', wanted[row++]);
+                line('+', found[column++]);
             }
         }
         return shown;
@@ -129,10 +147,14 @@ struct step {
     void (*check)(finding&);
 };
 
+// The status of a step that failed and said why: not 1, which the sanitizers
+// end a program with too, nor 2, a usage error.
+constexpr int stepFailed = 3;
+
 // The steps' program. With --about, prints the exercise's title and then each
 // step's, one a line. With a step's number, runs that step: exits with 0 when
-// it passes, and with 1, after saying why, when it fails. Anything else is a
-// usage error, 2.
+// it passes, and with stepFailed, after saying why, when it fails. Anything
+// else is a usage error, 2.
 inline int runSteps(int argc, char** argv, const char* exercise, std::initializer_list<step> steps)
 {
     // main's own arguments, which C gives as a pointer and a count.
@@ -151,7 +173,7 @@ inline int runSteps(int argc, char** argv, const char* exercise, std::initialize
             finding found;
             each.check(found);
             std::cout << found.text() << std::flush;
-            return found.failed() ? 1 : 0;
+            return found.failed() ? stepFailed : 0;
         }
         ++number;
     }
