@@ -41,7 +41,8 @@ UNREAD_LINK = re.compile(r"\]\(|\]\[[^]]*\]|^ *\[[^]]+\]: |href=")
 # an expression (`inv.add(&myGLcall)`); not a file's name, a command or an option.
 CODE_NAME = re.compile(rf"~?{NAME}(?:::~?{NAME})*(?:\(\))?")
 CODE_EXPRESSION = re.compile(r"[(.&{;]|->|::")
-NOT_CODE = re.compile(r"^error: |^\w+: |^[\w./-]+\.(?:cpp|h|py|sh|json|txt|cmake|md)$|(?:^|\s)-|/|\$ ")
+# A span that quotes with ' is a compiler's or a library's message, not code.
+NOT_CODE = re.compile(r"^error: |^\w+: |^[\w./-]+\.(?:cpp|h|py|sh|json|txt|cmake|md)$|(?:^|\s)-|/|\$ |'")
 CPP_KEYWORDS = set("""auto bool break case catch char class const constexpr continue default delete do double
     else enum explicit extern false final float for friend if inline int long mutable namespace new noexcept
     nullptr operator override private protected public return short signed sizeof static static_cast struct
