@@ -253,9 +253,12 @@ public:
             }
             calls.element(jsonWriter{'{'}
                               .str("command", nameOf(ranBy))
-                              .str("receiver", ranBy == &glob     ? "globalFunction()"
-                                               : ranBy == &member ? "manager.report()"
+                              .str("receiver", ranBy == &glob     ? "globalFunction"
+                                               : ranBy == &member ? "manager"
                                                                   : "?")
+                              .str("call", ranBy == &glob     ? "globalFunction()"
+                                           : ranBy == &member ? "manager.report()"
+                                                              : "?")
                               .str("printed", line)
                               .done());
         }
@@ -388,10 +391,10 @@ public:
         out.raw("call", followCall());
         out.raw("history", historyState());
         out.raw("sizes", jsonWriter{'['}
-                             .element(sizesOf("invoker", &objectSizes::invokerBytes))
-                             .element(sizesOf("globCall", &objectSizes::globCallBytes))
-                             .element(sizesOf("mgrCall", &objectSizes::mgrCallBytes))
-                             .element(sizesOf("undoInvoker", &objectSizes::undoInvokerBytes))
+                             .element(sizesOf<invoker>("invoker", &objectSizes::invokerBytes))
+                             .element(sizesOf<globCall>("globCall", &objectSizes::globCallBytes))
+                             .element(sizesOf<mgrCall>("mgrCall", &objectSizes::mgrCallBytes))
+                             .element(sizesOf<undoInvoker>("undoInvoker", &objectSizes::undoInvokerBytes))
                              .done());
         return out.done();
     }
@@ -579,9 +582,12 @@ private:
     [[nodiscard]] static std::string vtableMeans(word vptr)
     {
         const std::string type = vtableOf(vptr);
-        return type.empty() ? "→ no vtable of a class the session knows"
-                            : "→ the vtable of " + type + " (its type_info, one word before, says so)";
+        return type.empty() ? "→ no vtable of a class the session knows" : "→ the vtable of " + type;
     }
+    // How a vtable is told: what type_info is, and where the ABI keeps it.
+    static constexpr const char* typeInfoGloss =
+        "told by its type_info, the record of its class that typeid returns, name included, which the word "
+        "before the vtable's first entry points at";
 
     template <typename T>
     [[nodiscard]] static std::string objectReport(const char* name, const char* type, const T& object,
@@ -598,7 +604,7 @@ private:
     }
     template <std::size_t N>
     static void addField(jsonWriter& fields, const std::array<unsigned char, N>& bytes, const field& where,
-                         const std::string& means, bool asNumber = false)
+                         const std::string& means, const std::string& gloss = "", bool asNumber = false)
     {
         const word value = wordAt(bytes, where.offset, where.size);
         fields.element(jsonWriter{'{'}
@@ -607,6 +613,7 @@ private:
                            .num("size", static_cast<long long>(where.size))
                            .str("value", asNumber ? std::to_string(value) : hex(value))
                            .str("means", means)
+                           .str("gloss", gloss)
                            .done());
     }
 
@@ -617,15 +624,16 @@ private:
             const auto bytes = bytesOf(inv);
             const std::size_t taken = wordAt(bytes, invokerLayout->numCmds, 4);
             addField(fields, bytes, {"numCmds", invokerLayout->numCmds, 4},
-                     "slots taken: " + std::to_string(taken), true);
+                     "slots taken: " + std::to_string(taken), "", true);
             for (std::size_t slot = 0; slot < invokerLayout->cmds.size(); ++slot) {
                 const field where{"cmds[" + std::to_string(slot) + "]", invokerLayout->cmds[slot],
                                   sizeof(word)};
                 const word held = wordAt(bytes, where.offset, where.size);
                 addField(fields, bytes, where,
                          slot >= taken ? "free"
-                         : held == 0   ? "null: invoke skips it"
-                                       : "→ " + nameOf(held));
+                         : held == 0   ? "null"
+                                       : "→ " + nameOf(held),
+                         slot < taken && held == 0 ? "invoke skips it" : "");
             }
         }
         return objectReport("inv", "invoker", inv, fields.done());
@@ -638,11 +646,12 @@ private:
         const auto place = uniquePlaceOf(bytes, free);
         jsonWriter fields{'['};
         addField(fields, bytes, {"vptr", vptrOffset, sizeof(word)},
-                 vtableMeans(wordAt(bytes, vptrOffset, sizeof(word))));
+                 vtableMeans(wordAt(bytes, vptrOffset, sizeof(word))), typeInfoGloss);
         if (place) {
             addField(fields, bytes, {"pFunc", *place, sizeof(word)},
                      "function table index " + std::to_string(wordAt(bytes, *place, sizeof(word))) + ": " +
-                         functionNamed(wordAt(bytes, *place, sizeof(word))));
+                         functionNamed(wordAt(bytes, *place, sizeof(word))),
+                     "glob's receiver");
         }
         return objectReport("glob", "globCall", glob, fields.done());
     }
@@ -656,18 +665,18 @@ private:
         const auto functionAt = uniquePlaceOf(bytes, memberFunction);
         jsonWriter fields{'['};
         addField(fields, bytes, {"vptr", vptrOffset, sizeof(word)},
-                 vtableMeans(wordAt(bytes, vptrOffset, sizeof(word))));
+                 vtableMeans(wordAt(bytes, vptrOffset, sizeof(word))), typeInfoGloss);
         if (objectAt) {
             addField(fields, bytes, {"pMgr", *objectAt, sizeof(word)},
-                     "→ " + nameOf(wordAt(bytes, *objectAt, sizeof(word))) + ", the receiver");
+                     "→ " + nameOf(wordAt(bytes, *objectAt, sizeof(word))), "member's receiver");
         }
         if (functionAt) {
             const word function = wordAt(bytes, *functionAt, sizeof(word));
             addField(fields, bytes, {"pMemFunc, word 1", *functionAt, sizeof(word)},
                      "function table index " + std::to_string(function) + ": " + functionNamed(function));
             addField(fields, bytes, {"pMemFunc, word 2", *functionAt + sizeof(word), sizeof(word)},
-                     "added to pMgr before the call: " +
-                         std::to_string(wordAt(bytes, *functionAt + sizeof(word), sizeof(word))));
+                     std::to_string(wordAt(bytes, *functionAt + sizeof(word), sizeof(word))),
+                     "the adjustment, added to pMgr before the call");
         }
         return objectReport("member", "mgrCall", member, fields.done());
     }
@@ -690,18 +699,37 @@ private:
             const auto bytes = bytesOf(history);
             for (std::size_t index = 0; index < undoInvoker::capacity; ++index) {
                 const std::string entry = "history[" + std::to_string(index) + "]";
+                const word cmd = wordAt(bytes, historyLayout->cmd.at(index), sizeof(word));
+                std::string twice;
+                for (std::size_t earlier = 0; earlier < index && twice.empty(); ++earlier) {
+                    if (cmd != 0 && wordAt(bytes, historyLayout->cmd.at(earlier), sizeof(word)) == cmd) {
+                        twice =
+                            "the same command object as history[" + std::to_string(earlier) +
+                            "].cmd: one object, kept once for each of its runs, each run's memo in its own "
+                            "entry";
+                    }
+                }
                 addField(fields, bytes, {entry + ".cmd", historyLayout->cmd.at(index), sizeof(word)},
-                         "→ " + nameOf(wordAt(bytes, historyLayout->cmd.at(index), sizeof(word))));
+                         "→ " + nameOf(cmd), twice);
                 addField(fields, bytes,
                          {entry + ".saved", historyLayout->saved.at(index), sizeof(undoable::memo)},
-                         "the memo", true);
+                         "the memo", memoGloss(history.commandAt(index)), true);
             }
-            addField(fields, bytes, {"done", historyLayout->done, sizeof(std::size_t)}, "entries to undo",
+            addField(fields, bytes, {"done", historyLayout->done, sizeof(std::size_t)}, "entries to undo", "",
                      true);
             addField(fields, bytes, {"kept", historyLayout->kept, sizeof(std::size_t)},
-                     "entries to undo or redo", true);
+                     "entries to undo or redo", "", true);
         }
         return objectReport("history", "undoInvoker", history, fields.done());
+    }
+
+    // What a run of `cmd` saved is for.
+    [[nodiscard]] std::string memoGloss(const undoable* cmd) const
+    {
+        if (cmd == &setTen) {
+            return "the tally it overwrote, which its undo puts back";
+        }
+        return cmd != nullptr ? "unused: an add's undo subtracts what it added" : "";
     }
 
     [[nodiscard]] std::string historyState() const
@@ -716,17 +744,11 @@ private:
                                 : index < kept   ? "to redo"
                                 : cmd != nullptr ? "no longer counts"
                                                  : "empty";
-            std::string memo;
-            if (cmd == &setTen) {
-                memo = "the tally it overwrote";
-            } else if (cmd != nullptr) {
-                memo = "an add needs none: its undo subtracts what it added";
-            }
             list.element(jsonWriter{'{'}
                              .num("index", static_cast<long long>(index))
                              .str("command", cmd != nullptr ? nameOf(cmd) : "")
                              .num("saved", saved)
-                             .str("memoMeans", memo)
+                             .str("memoMeans", memoGloss(cmd))
                              .str("state", where)
                              .done());
         }
@@ -738,62 +760,92 @@ private:
             .done();
     }
 
-    // cmds[0]->execute(), step by step, each value read from memory.
+    // cmd->execute() for the first slot that holds a command, step by step,
+    // each value read from memory: the slots before it that hold a null, then
+    // the slot's pointer, the object's vtable pointer, the vtable's entry, the
+    // function that runs and the receiver it calls. Answers the slot followed
+    // (-1 for none) and the steps.
     [[nodiscard]] std::string followCall() const
     {
         jsonWriter steps{'['};
         const auto step = [&steps](const std::string& read, const std::string& value,
-                                   const std::string& means) {
-            steps.element(jsonWriter{'{'}.str("read", read).str("value", value).str("means", means).done());
+                                   const std::string& means, const std::string& gloss) {
+            steps.element(jsonWriter{'{'}
+                              .str("read", read)
+                              .str("value", value)
+                              .str("means", means)
+                              .str("gloss", gloss)
+                              .done());
+        };
+        const auto answer = [&steps](long long slot) {
+            return jsonWriter{'{'}.num("slot", slot).raw("steps", steps.done()).done();
         };
         if (!invokerLayout) {
-            return steps.done();
+            return answer(-1);
         }
         const auto bytes = bytesOf(inv);
-        const word slot = addressOf(&inv) + invokerLayout->cmds[0];
-        const word object = wordAt(bytes, invokerLayout->cmds[0], sizeof(word));
-        const bool untaken = wordAt(bytes, invokerLayout->numCmds, 4) == 0;
-        step("cmds[0], the word at " + hex(slot) + " (inv + " + std::to_string(invokerLayout->cmds[0]) + ")",
-             hex(object),
-             untaken       ? "free: no command added yet, so nothing to follow"
-             : object == 0 ? "null: nothing to call, and invoke skips the slot"
-                           : "→ " + nameOf(object));
+        const std::size_t taken = wordAt(bytes, invokerLayout->numCmds, 4);
+        const auto slotRead = [this](std::size_t slot) {
+            return "cmds[" + std::to_string(slot) + "], the word at " +
+                   hex(addressOf(&inv) + invokerLayout->cmds.at(slot)) + " (inv + " +
+                   std::to_string(invokerLayout->cmds.at(slot)) + ")";
+        };
+        std::size_t slot = 0;
+        for (; slot < taken && wordAt(bytes, invokerLayout->cmds.at(slot), sizeof(word)) == 0; ++slot) {
+            step(slotRead(slot), hex(0), "null", "invoke skips it: the next slot is followed");
+        }
+        if (slot == taken) {
+            if (slot < invokerLayout->cmds.size()) {
+                step(slotRead(slot), hex(wordAt(bytes, invokerLayout->cmds.at(slot), sizeof(word))), "free",
+                     "no command in it yet: add one, and the call through its slot is followed here");
+            }
+            return answer(-1);
+        }
+        const word object = wordAt(bytes, invokerLayout->cmds.at(slot), sizeof(word));
+        step(slotRead(slot), hex(object), "→ " + nameOf(object), "");
         if (object != addressOf(&glob) && object != addressOf(&member)) {
-            return steps.done();
+            return answer(static_cast<long long>(slot));
         }
         const word vptr = object == addressOf(&glob) ? wordAt(bytesOf(glob), vptrOffset, sizeof(word))
                                                      : wordAt(bytesOf(member), vptrOffset, sizeof(word));
         const std::string type = vtableOf(vptr);
         step("its vtable pointer, the word at " + hex(object + vptrOffset), hex(vptr),
-             "→ the vtable of " + (type.empty() ? std::string{"a class the session does not know"} : type) +
-                 " (the type_info one word before it says which)");
+             "→ the vtable of " + (type.empty() ? std::string{"a class the session does not know"} : type),
+             "told by its type_info, one word before it");
         const word entry = wordAtAddress(vptr);
-        step("the vtable's entry for execute, its first, the word at " + hex(vptr), std::to_string(entry),
-             "an index into the module's table of functions");
-        step("call_indirect through that table, with " + hex(object) + " as this", std::to_string(entry),
-             type.empty() ? "a function the session does not know" : type + "::execute runs");
+        step("the vtable's first entry, for execute, the word at " + hex(vptr), std::to_string(entry), "",
+             "a function pointer: in WebAssembly, an index into the module's table of functions");
+        step("call_indirect calls the table's function number", std::to_string(entry),
+             "→ " +
+                 (type.empty() ? std::string{"a function the session does not know"} : type + "::execute") +
+                 ", with " + hex(object) + " as this",
+             "");
         if (type == "globCall") {
             const auto free = &globalFunction;
             const auto place = uniquePlaceOf(bytesOf(glob), free);
             const word target = place ? wordAt(bytesOf(glob), *place, sizeof(word)) : 0;
-            step("which reads pFunc and calls it: another indirect call", std::to_string(target),
-                 functionNamed(target) + ", the receiver");
+            step("globCall::execute loads pFunc, the word at " + hex(object + place.value_or(0)) +
+                     ", and calls through it",
+                 std::to_string(target), "→ " + functionNamed(target), "glob's receiver");
         } else if (type == "mgrCall") {
             const auto memberFunction = &mgr::report;
             const auto place = uniquePlaceOf(bytesOf(member), memberFunction);
             const word target = place ? wordAt(bytesOf(member), *place, sizeof(word)) : 0;
-            step("which calls (pMgr->*pMemFunc)(): pMemFunc's word 1, with pMgr as this, a direct call's "
-                 "index read from the object",
-                 std::to_string(target), functionNamed(target) + " on manager, the receiver");
+            step("mgrCall::execute loads pMgr and pMemFunc's word 1, and calls (pMgr->*pMemFunc)()",
+                 std::to_string(target), "→ " + functionNamed(target) + ", with manager as this",
+                 "manager is member's receiver");
         }
-        return steps.done();
+        return answer(static_cast<long long>(slot));
     }
 
+    // A class's size here, by sizeof, beside its x86-64 size, which the
+    // project's x86-64 build checks as it compiles this header.
+    template <typename T>
     [[nodiscard]] static std::string sizesOf(const char* type, std::size_t objectSizes::*which)
     {
         return jsonWriter{'{'}
             .str("type", type)
-            .num("wasm32", static_cast<long long>(wasm32Sizes.*which))
+            .num("here", static_cast<long long>(sizeof(T)))
             .num("x86_64", static_cast<long long>(x86_64Sizes.*which))
             .done();
     }
