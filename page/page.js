@@ -107,16 +107,11 @@ function tell(list, text, data, gloss) {
   list.append(li);
 }
 
-// An add's line and its explanation.
 function describeAdd(added) {
-  if (!added.taken) {
-    return [`add ${added.number}, ${added.command}: dropped: numCmds stays ${added.numCmds[0]}`,
-            "the invoker's bytes are the same after the call as before"];
-  }
+  if (!added.taken) return `add ${added.number}, ${added.command}: dropped: numCmds stays ${added.numCmds[0]}`;
   const slots = added.slotsChanged.map((change) => `cmds[${change.slot}] ${change.was} → ${change.now}`);
-  return [`add ${added.number}, ${added.command}: taken: numCmds ${added.numCmds[0]} → ${added.numCmds[1]}` +
-    (slots.length > 0 ? `, ${slots.join(", ")}` : ", no slot's word changed"),
-          slots.length > 0 ? "" : "a null is all zero bytes, as the free slot was"];
+  return `add ${added.number}, ${added.command}: taken: numCmds ${added.numCmds[0]} → ${added.numCmds[1]}` +
+    (slots.length > 0 ? `, ${slots.join(", ")}` : ", no slot's word changed");
 }
 
 function describeInvoke(invoked, list) {
@@ -135,13 +130,12 @@ function describeInvoke(invoked, list) {
        { kind: "order", inOrder: invoked.inSlotOrder });
 }
 
-// A run's line, and the page's explanation of a run that was not kept.
 function describeRun(ran) {
   const said = [ran.run];
   if (!ran.kept) said.push("not kept");
   if (ran.droppedOut !== "") said.push(`the history was full: the oldest entry, ${ran.droppedOut}, dropped out`);
   if (ran.redoLost > 0) said.push(`the ${ran.redoLost} undone run${ran.redoLost > 1 ? "s" : ""} can no longer be redone`);
-  return [said.join(": "), ran.kept ? "" : "a command that cannot be undone leaves the history as it was"];
+  return said.join(": ");
 }
 
 async function start() {
@@ -158,16 +152,17 @@ async function start() {
   for (const button of document.querySelectorAll("button[data-kind]")) {
     button.addEventListener("click", counted(() => {
       const added = JSON.parse(session.add(button.dataset.kind));
-      const [text, gloss] = describeAdd(added);
-      tell(byId("add-log"), text, { kind: "add", name: added.command, taken: added.taken }, gloss);
+      tell(byId("add-log"), describeAdd(added), { kind: "add", name: added.command, taken: added.taken },
+           added.gloss);
     }));
   }
   byId("invoke").addEventListener("click", counted(() => {
     describeInvoke(JSON.parse(session.invoke()), byId("invoke-trace"));
   }));
   byId("new-invoker").addEventListener("click", counted(() => {
-    session.newInvoker();
-    byId("add-log").replaceChildren(make("li", "a new invoker: every slot free", { kind: "new" }));
+    const made = JSON.parse(session.newInvoker());
+    const slots = made.slots.map((slot) => `cmds[${slot.slot}] ${slot.holds}`).join(", ");
+    byId("add-log").replaceChildren(make("li", `a new invoker: numCmds ${made.numCmds}, ${slots}`, { kind: "new" }));
     byId("invoke-trace").replaceChildren();
   }));
   const undoLog = byId("undo-log");
@@ -180,8 +175,7 @@ async function start() {
     button.addEventListener("click", counted(() => {
       const ran = JSON.parse(session.run(button.dataset.run));
       for (const line of ran.printed) tell(undoLog, `it printed: ${line}`, { kind: "print", name: line, printed: line });
-      const [text, gloss] = describeRun(ran);
-      tell(undoLog, `${text}; now ${counts()}`, { kind: "step" }, gloss);
+      tell(undoLog, `${describeRun(ran)}; now ${counts()}`, { kind: "step" }, ran.gloss);
     }));
   }
   byId("undo").addEventListener("click", counted(() => {

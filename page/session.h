@@ -30,9 +30,11 @@
 // The objects' sizes in bytes, as the two ABIs the page speaks of lay them out:
 // WebAssembly's 32-bit one, which the page runs, and x86-64's. Both are the
 // Itanium C++ ABI's layout: a class with virtual functions starts with its
-// vtable pointer, a member function pointer is two words (the function, then
-// the adjustment to add to the object's address), members follow in the order
-// declared, each at a multiple of its alignment.
+// vtable pointer, a member function pointer is two words, members follow in
+// the order declared, each at a multiple of its alignment. The two words differ:
+// on x86-64, the function (or 1 + its vtable offset, if virtual), then the
+// adjustment to add to the object's address; WebAssembly takes ARM's rule, the
+// function (or its vtable offset), then twice the adjustment, plus 1 if virtual.
 struct objectSizes {
     std::size_t invokerBytes;
     std::size_t globCallBytes;
@@ -41,7 +43,7 @@ struct objectSizes {
 };
 inline constexpr objectSizes wasm32Sizes{12, 8, 16, 32};
 inline constexpr objectSizes x86_64Sizes{24, 16, 32, 64};
-#if defined(__EMSCRIPTEN__) || (defined(__x86_64__) && defined(__ELF__))
+#if defined(__EMSCRIPTEN__) || (defined(__x86_64__) && defined(__LP64__) && defined(__ELF__))
 #ifdef __EMSCRIPTEN__
 inline constexpr objectSizes theseSizes = wasm32Sizes;
 #else
@@ -57,6 +59,15 @@ static_assert(sizeof(undoInvoker) == theseSizes.undoInvokerBytes,
 // Where a class with virtual functions keeps its vtable pointer: first, by the
 // Itanium ABI. The one place in the reading that the bytes do not tell.
 inline constexpr std::size_t vptrOffset = 0;
+
+// Whether a member function pointer's second word is twice the adjustment,
+// plus 1 if the function is virtual (ARM's rule, which WebAssembly follows),
+// rather than the adjustment itself.
+#if defined(__wasm__) || defined(__arm__) || defined(__aarch64__)
+inline constexpr bool adjustmentTwiceWithVirtualBit = true;
+#else
+inline constexpr bool adjustmentTwiceWithVirtualBit = false;
+#endif
 
 // std::cout's bytes go to `to` while this lives.
 class coutTo {
@@ -202,6 +213,11 @@ public:
         ++adds;
         jsonWriter out{'{'};
         out.num("number", adds).str("command", nameOf(cmd)).flag("taken", before != after);
+        if (before == after) {
+            out.str("gloss", "the invoker's bytes are the same after the call as before");
+        } else if (cmd == nullptr) {
+            out.str("gloss", "a null is all zero bytes, as the free slot was");
+        }
         if (invokerLayout) {
             out.raw("numCmds", jsonWriter{'['}
                                    .element(std::to_string(wordAt(before, invokerLayout->numCmds, 4)))
@@ -297,12 +313,30 @@ public:
                 ""};
     }
 
-    // An invoker's slots cannot be emptied: a new invoker is the way to start again.
-    void newInvoker()
+    // An invoker's slots cannot be emptied: a new invoker is the way to start
+    // again. Answers its numCmds and what each slot's word is, as its bytes say.
+    reply newInvoker()
     {
         inv = invoker{};
         adds = 0;
         invokes = 0;
+        if (!invokerLayout) {
+            return refused(layoutError);
+        }
+        const auto bytes = bytesOf(inv);
+        const std::size_t taken = wordAt(bytes, invokerLayout->numCmds, 4);
+        jsonWriter slots{'['};
+        for (std::size_t slot = 0; slot < invokerLayout->cmds.size(); ++slot) {
+            slots.element(jsonWriter{'{'}
+                              .num("slot", static_cast<long long>(slot))
+                              .str("holds", slot < taken ? nameOf(wordAt(bytes, invokerLayout->cmds[slot],
+                                                                         sizeof(word)))
+                                                         : "free")
+                              .done());
+        }
+        return {
+            jsonWriter{'{'}.num("numCmds", static_cast<long long>(taken)).raw("slots", slots.done()).done(),
+            ""};
     }
 
     // The undo example's commands, by the names of its main: "add 2", "add 3",
@@ -318,6 +352,7 @@ public:
                            "\": the commands are add 2, add 3, set to 10 and show the tally");
         }
         const auto before = entries();
+        const auto bytesBefore = bytesOf(history);
         const std::size_t doneBefore = history.toUndo();
         const std::size_t redoBefore = history.toRedo();
         std::stringbuf printed;
@@ -330,15 +365,30 @@ public:
             }
         }
         const auto after = entries();
+        // Kept if the history's bytes changed; or, the one run that leaves them
+        // as they were, a run into a full history whose every entry already
+        // held this command and the memo this run saved.
+        const bool full = doneBefore == undoInvoker::capacity;
+        const bool sameAgain = bytesBefore == bytesOf(history) && full && after.back().first == cmd &&
+                               std::all_of(before.begin(), before.end(),
+                                           [&after](const auto& entry) { return entry == after.back(); });
+        const bool kept = bytesBefore != bytesOf(history) || sameAgain;
         jsonWriter out{'{'};
-        out.str("run", what).flag("kept", cmd != nullptr);
+        out.str("run", what).flag("kept", kept);
         // The oldest entry dropped out if every other moved down one.
-        bool shifted = cmd != nullptr && history.toUndo() == doneBefore && before[0].first != nullptr;
+        bool shifted = kept && full && history.toUndo() == doneBefore && before[0].first != nullptr;
         for (std::size_t index = 0; shifted && index + 1 < before.size(); ++index) {
             shifted = after[index] == before[index + 1];
         }
         out.str("droppedOut", shifted ? nameOf(before[0].first) : "");
-        out.num("redoLost", cmd != nullptr && history.toRedo() == 0 ? static_cast<long long>(redoBefore) : 0);
+        out.num("redoLost", kept && history.toRedo() == 0 ? static_cast<long long>(redoBefore) : 0);
+        out.str("gloss", !kept ? "the history's bytes are the same after the run: a command that cannot be "
+                                 "undone leaves the history as it was"
+                         : sameAgain
+                             ? "the history's bytes are the same after the run: every entry held this "
+                               "command and this memo, so the oldest dropping out and the run coming in "
+                               "look alike"
+                             : "");
         jsonWriter lines{'['};
         for (const std::string& line : linesOf(printed.str())) {
             lines.element(quoted(line));
@@ -539,8 +589,7 @@ private:
     {
         const auto free = &globalFunction;
         const auto memberFunction = &mgr::report;
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): a function's pointer, as its number
-        if (value == addressOf(reinterpret_cast<const void*>(free))) {
+        if (value == wordAt(bytesOf(free), 0, sizeof(word))) {
             return "globalFunction";
         }
         std::array<unsigned char, sizeof(memberFunction)> first{};
@@ -552,13 +601,20 @@ private:
     }
 
     // The word at `address`, which the session's own objects do not hold: a
-    // vtable's. Read as a debugger reads memory, by its address alone, which
-    // only the ABI says is there.
-    static word wordAtAddress(word address)
+    // vtable's, or the type_info pointer before it. Read as a debugger reads
+    // memory, by its address alone: outside ISO C++, which gives no way to
+    // turn a number into a pointer to memory that holds no object of ours. It
+    // works by the ABI, which says what lies there, and by WebAssembly's one
+    // flat memory, where every address below its size can be read; so only in
+    // the page's module. Elsewhere (the host build that checks this header) it
+    // reads nothing.
+    static word wordAtAddress([[maybe_unused]] word address)
     {
         word value = 0;
+#ifdef __EMSCRIPTEN__
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast,performance-no-int-to-ptr): the read
         std::memcpy(&value, reinterpret_cast<const void*>(address), sizeof(value));
+#endif
         return value;
     }
 
@@ -674,9 +730,15 @@ private:
             const word function = wordAt(bytes, *functionAt, sizeof(word));
             addField(fields, bytes, {"pMemFunc, word 1", *functionAt, sizeof(word)},
                      "function table index " + std::to_string(function) + ": " + functionNamed(function));
+            const word second = wordAt(bytes, *functionAt + sizeof(word), sizeof(word));
             addField(fields, bytes, {"pMemFunc, word 2", *functionAt + sizeof(word), sizeof(word)},
-                     std::to_string(wordAt(bytes, *functionAt + sizeof(word), sizeof(word))),
-                     "the adjustment, added to pMgr before the call");
+                     adjustmentTwiceWithVirtualBit ? "adjustment " + std::to_string(second >> 1U) + ", " +
+                                                         ((second & 1U) != 0 ? "virtual" : "not virtual")
+                                                   : "adjustment " + std::to_string(second),
+                     adjustmentTwiceWithVirtualBit
+                         ? "twice what is added to pMgr before the call, plus 1 if the function is virtual: "
+                           "WebAssembly's form of the ABI takes ARM's rule here"
+                         : "what is added to pMgr before the call");
         }
         return objectReport("member", "mgrCall", member, fields.done());
     }
@@ -831,7 +893,9 @@ private:
             const auto memberFunction = &mgr::report;
             const auto place = uniquePlaceOf(bytesOf(member), memberFunction);
             const word target = place ? wordAt(bytesOf(member), *place, sizeof(word)) : 0;
-            step("mgrCall::execute loads pMgr and pMemFunc's word 1, and calls (pMgr->*pMemFunc)()",
+            step("mgrCall::execute loads pMgr and pMemFunc, finds word 2's virtual bit clear, and calls word "
+                 "1 "
+                 "through the table, with pMgr as this: another indirect call",
                  std::to_string(target), "→ " + functionNamed(target) + ", with manager as this",
                  "manager is member's receiver");
         }

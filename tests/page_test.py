@@ -429,6 +429,14 @@ def check_undo(driver, golden):
         if redo_before > 0 and control.startswith("run-") and control != "run-show" and \
                 f"the {redo_before} undone run" not in told:
             fail(f"{where}, the page told \"{told}\", not that the {redo_before} undone runs can no longer be redone")
+        # And nothing a step did not do: what only a kept run into a full
+        # history, only a command that cannot be undone, or only a kept run
+        # after an undo does.
+        kept_run = control.startswith("run-") and control != "run-show"
+        for words, did in (("dropped out", full and kept_run), ("not kept", control == "run-show"),
+                           ("can no longer be redone", redo_before > 0 and kept_run)):
+            if (words in told) != did:
+                fail(f"{where}, the page told \"{told}\", which {'does not say' if did else 'says'} \"{words}\"")
         printed = [name for (name,) in data(driver, "#undo-log li[data-kind=print]", "name")][prints_before:]
         if printed != printed_since:
             fail(f"{where}, the page printed {printed}, the golden text {printed_since}")
