@@ -205,7 +205,9 @@ async function start() {
   for (const name of JSON.parse(live.programs())) {
     const { status, printed } = JSON.parse(live.runProgram(name));
     const box = make("div");
-    box.append(make("h3", name), make("p", aboutPrograms[name] || ""));
+    const about = make("p", aboutPrograms[name] || "");
+    about.id = `about-${name}`;
+    box.append(make("h3", name), about);
     const text = make("pre", printed, { status });
     text.id = `program-${name}`;
     text.tabIndex = 0;

@@ -155,6 +155,9 @@ def check_programs(driver, goldens):
         elements = driver.find_elements(By.ID, f"program-{name}")
         if not elements:
             continue
+        about = driver.find_elements(By.ID, f"about-{name}")
+        if not about or not about[0].get_attribute("textContent").strip():
+            fail(f"the page says nothing of what {name} shows: page/page.js's aboutPrograms has no sentence for it")
         printed = elements[0].get_attribute("textContent").encode()
         status = elements[0].get_attribute("data-status")
         want = golden.read_bytes()
