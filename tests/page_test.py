@@ -112,6 +112,9 @@ def press(driver, control):
 
 
 AXE = {"source": None}
+# Each rule axe-core found broken, at each width: what it said the first time,
+# when that was, and how many times it was found.
+AXE_FOUND = {}
 
 
 def set_width(driver, width):
@@ -129,11 +132,19 @@ def check_axe(driver, when):
         found = driver.execute_async_script("""
             const done = arguments[arguments.length - 1];
             axe.run(document, { resultTypes: ["violations"] })
-               .then(r => done(r.violations.map(v => `${v.id} (${v.impact}): ${v.help}: ` +
-                                                      v.nodes.map(n => n.target.join(" ")).join(", "))))
-               .catch(e => done([`axe-core failed: ${e}`]));""")
-        for violation in found:
-            fail(f"axe-core {when}, at {width} px: {violation}")
+               .then(r => done(r.violations.map(v => [v.id, `${v.id} (${v.impact}): ${v.help}: ` +
+                                                      v.nodes.map(n => n.target.join(" ")).join(", ")])))
+               .catch(e => done([["failed", `axe-core failed: ${e}`]]));""")
+        for rule, violation in found:
+            first = AXE_FOUND.setdefault((width, rule), [when, violation, 0])
+            first[2] += 1
+
+
+def report_axe():
+    """One failure for each rule broken at each width, not one for each time it was found."""
+    for (width, _), (when, violation, times) in AXE_FOUND.items():
+        again = f", and found {times - 1} more times after" if times > 1 else ""
+        fail(f"axe-core {when}, at {width} px: {violation}{again}")
 
 
 def data(driver, selector, *keys):
@@ -625,6 +636,7 @@ def main():
     except WebDriverException as error:
         fail(f"the browser failed: {error.msg}")
     finally:
+        report_axe()
         if driver is not None:
             try:
                 read_console(driver)
