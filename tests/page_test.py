@@ -343,14 +343,14 @@ def check_glosses(driver, when):
     """Each explanation the session gives is drawn as the page's words, in .gloss, set apart from the report
     around it, and in the style of the legend's sample; never as part of what the C++ reported."""
     said = driver.execute_script("""
-        const report = document.querySelector("main").cloneNode(true);
+        const report = (document.querySelector("main") || document.body).cloneNode(true);
         for (const words of report.querySelectorAll(".gloss, .note, .legend")) words.remove();
         const style = (e) => { const s = getComputedStyle(e); return `${s.fontFamily}, ${s.fontStyle}`; };
         const legend = document.querySelector(".legend .gloss");
         return { report: report.textContent,
-                 glosses: [...document.querySelectorAll("main .gloss")].map(e => e.textContent),
+                 glosses: [...document.querySelectorAll(".gloss")].map(e => e.textContent),
                  legend: legend ? style(legend) : "none",
-                 unlike: [...document.querySelectorAll("main .gloss")].filter(
+                 unlike: [...document.querySelectorAll(".gloss")].filter(
                      e => !e.closest(".legend") &&
                           (style(e) !== style(legend) || style(e) === style(e.parentElement))).map(
                      e => e.textContent) };""")
