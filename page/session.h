@@ -269,12 +269,8 @@ public:
             }
             calls.element(jsonWriter{'{'}
                               .str("command", nameOf(ranBy))
-                              .str("receiver", ranBy == &glob     ? "globalFunction"
-                                               : ranBy == &member ? "manager"
-                                                                  : "?")
-                              .str("call", ranBy == &glob     ? "globalFunction()"
-                                           : ranBy == &member ? "manager.report()"
-                                                              : "?")
+                              .str("receiver", receiverOf(ranBy).object)
+                              .str("call", receiverOf(ranBy).call)
                               .str("printed", line)
                               .done());
         }
@@ -555,6 +551,22 @@ private:
             manager.report();
             memberLine = linesOf(printed.str()).at(0);
         }
+    }
+
+    // The receiver a command of the session's finally calls, and that call.
+    struct receiverCall {
+        const char* object;
+        const char* call;
+    };
+    [[nodiscard]] receiverCall receiverOf(const command* cmd) const
+    {
+        if (cmd == &glob) {
+            return {"globalFunction", "globalFunction()"};
+        }
+        if (cmd == &member) {
+            return {"manager", "manager.report()"};
+        }
+        return {"?", "?"};
     }
 
     // What a word that points somewhere points at, by the objects and
