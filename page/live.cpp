@@ -4,6 +4,7 @@
 #include <emscripten/val.h>
 
 #include <cstdio>
+#include <ios>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -39,11 +40,17 @@ std::string runProgram(const std::string& name)
         if (name == program.name) {
             std::stringbuf printed;
             int status = 0;
+            // std::cout's format and state are put back after each program, so
+            // that the next starts with them as a program of its own would.
+            std::ios saved{nullptr};
+            saved.copyfmt(std::cout);
             {
                 const coutTo capture{&printed};
                 status = program.main();
                 std::cout.flush();
             }
+            std::cout.copyfmt(saved);
+            std::cout.clear();
             return jsonWriter{'{'}.num("status", status).str("printed", printed.str()).done();
         }
     }
@@ -62,7 +69,8 @@ EMSCRIPTEN_BINDINGS(commands_page)
                              [](session& self, const std::string& kind) { return answer(self.add(kind)); }))
         .function("invoke",
                   emscripten::optional_override([](session& self) { return answer(self.invoke()); }))
-        .function("newInvoker", &session::newInvoker)
+        .function("newInvoker",
+                  emscripten::optional_override([](session& self) { return answer(self.newInvoker()); }))
         .function("run", emscripten::optional_override(
                              [](session& self, const std::string& what) { return answer(self.run(what)); }))
         .function("undo", emscripten::optional_override([](session& self) { return answer(self.undo()); }))

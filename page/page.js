@@ -10,6 +10,16 @@ const make = (tag, text, data) => {
   Object.assign(element.dataset, data || {});
   return element;
 };
+// The page's own explanation beside what the C++ reported, set apart (.gloss):
+// nothing when there is none.
+const glossed = (element, gloss) => {
+  if (gloss) {
+    const words = make("span", `(${gloss})`);
+    words.className = "gloss";
+    element.append(" ", words);
+  }
+  return element;
+};
 
 // The page's own sentence for each program, beside what the program prints.
 const aboutPrograms = {
@@ -40,7 +50,8 @@ function drawObject(object) {
     const row = make("tr", undefined, { field: field.name, offset: field.offset, size: field.size,
                                         value: field.value });
     const bytes = object.bytes.slice(2 * field.offset, 2 * (field.offset + field.size)).match(/../g).join(" ");
-    for (const text of [`+${field.offset}`, field.name, bytes, field.value, field.means]) row.append(make("td", text));
+    for (const text of [`+${field.offset}`, field.name, bytes, field.value]) row.append(make("td", text));
+    row.append(glossed(make("td", field.means), field.gloss));
     table.append(row);
   }
   scroller.append(table);
@@ -62,50 +73,53 @@ function drawState(state) {
   byId("invoker-memory").replaceChildren(drawObject(objects.get("inv")));
   byId("command-memory").replaceChildren(drawObject(objects.get("glob")), drawObject(objects.get("member")));
   byId("history-memory").replaceChildren(drawObject(objects.get("history")));
-  byId("call").replaceChildren(...state.call.map((step) => {
+  byId("call-of").textContent = state.call.slot < 0 ? "nothing yet" : `cmds[${state.call.slot}]->execute()`;
+  byId("call").dataset.slot = state.call.slot;
+  byId("call").replaceChildren(...state.call.steps.map((step) => {
     const li = make("li", undefined, { value: step.value });
-    li.append(make("span", `${step.read}: `), make("code", step.value), make("span", ` ${step.means}`));
-    return li;
+    li.append(make("span", `${step.read}: `), make("code", step.value));
+    if (step.means) li.append(` ${step.means}`);
+    return glossed(li, step.gloss);
   }));
   const history = state.history;
   byId("history").replaceChildren(...history.entries.map((entry) => {
-    const what = entry.command === "" ? "empty"
-      : `${entry.command}, ${entry.state}; memo ${entry.saved}: ${entry.memoMeans}`;
+    const what = entry.command === "" ? "empty" : `${entry.command}, ${entry.state}; memo ${entry.saved}`;
     const li = make("li", `${entry.index}: ${what}`,
                     { name: entry.command, state: entry.state, saved: entry.saved });
     li.className = entry.state.replace(/ /g, "-");
-    return li;
+    return glossed(li, entry.memoMeans);
   }));
   Object.assign(byId("history").dataset, { toUndo: history.toUndo, toRedo: history.toRedo, tally: history.tally });
   byId("history-counts").textContent =
     `tally ${history.tally}, to undo ${history.toUndo}, to redo ${history.toRedo}`;
   byId("sizes").replaceChildren(...state.sizes.map((size) => {
     const row = make("tr");
-    for (const text of [size.type, size.wasm32, size.x86_64]) row.append(make("td", String(text)));
+    for (const text of [size.type, size.here, size.x86_64]) row.append(make("td", String(text)));
     return row;
   }));
 }
 
-// A line of what an action did, as the session said it, at the end of `list`.
-function tell(list, text, data) {
-  list.append(make("li", text, data));
+// A line of what an action did, as the session said it, at the end of `list`,
+// with the page's explanation, if any; a line a receiver printed is .printed.
+function tell(list, text, data, gloss) {
+  const li = glossed(make("li", text, data), gloss);
+  if (data && data.printed !== undefined) li.className = "printed";
+  list.append(li);
 }
 
 function describeAdd(added) {
-  if (!added.taken) {
-    return `add ${added.number}, ${added.command}: dropped: the invoker's bytes are the same after the call as ` +
-      `before (numCmds ${added.numCmds[0]})`;
-  }
+  if (!added.taken) return `add ${added.number}, ${added.command}: dropped: numCmds stays ${added.numCmds[0]}`;
   const slots = added.slotsChanged.map((change) => `cmds[${change.slot}] ${change.was} → ${change.now}`);
   return `add ${added.number}, ${added.command}: taken: numCmds ${added.numCmds[0]} → ${added.numCmds[1]}` +
-    (slots.length > 0 ? `, ${slots.join(", ")}` : ", no slot's word changed (a null is all zero bytes)");
+    (slots.length > 0 ? `, ${slots.join(", ")}` : ", no slot's word changed");
 }
 
 function describeInvoke(invoked, list) {
   list.replaceChildren();
   tell(list, `invoke, run ${invoked.number} on this invoker:`, { kind: "invoke" });
   for (const call of invoked.calls) {
-    tell(list, `${call.command} ran: its receiver ${call.receiver} printed "${call.printed}"`,
+    tell(list, `${call.command} ran and called ${call.call}; its receiver, ${call.receiver}, printed ` +
+               `"${call.printed}"`,
          { kind: "call", name: call.command, printed: call.printed });
   }
   for (const slot of invoked.slots) {
@@ -118,7 +132,7 @@ function describeInvoke(invoked, list) {
 
 function describeRun(ran) {
   const said = [ran.run];
-  if (!ran.kept) said.push("not kept: a command that cannot be undone leaves the history as it was");
+  if (!ran.kept) said.push("not kept");
   if (ran.droppedOut !== "") said.push(`the history was full: the oldest entry, ${ran.droppedOut}, dropped out`);
   if (ran.redoLost > 0) said.push(`the ${ran.redoLost} undone run${ran.redoLost > 1 ? "s" : ""} can no longer be redone`);
   return said.join(": ");
@@ -138,15 +152,17 @@ async function start() {
   for (const button of document.querySelectorAll("button[data-kind]")) {
     button.addEventListener("click", counted(() => {
       const added = JSON.parse(session.add(button.dataset.kind));
-      tell(byId("add-log"), describeAdd(added), { kind: "add", name: added.command, taken: added.taken });
+      tell(byId("add-log"), describeAdd(added), { kind: "add", name: added.command, taken: added.taken },
+           added.gloss);
     }));
   }
   byId("invoke").addEventListener("click", counted(() => {
     describeInvoke(JSON.parse(session.invoke()), byId("invoke-trace"));
   }));
   byId("new-invoker").addEventListener("click", counted(() => {
-    session.newInvoker();
-    byId("add-log").replaceChildren(make("li", "a new invoker: every slot free", { kind: "new" }));
+    const made = JSON.parse(session.newInvoker());
+    const slots = made.slots.map((slot) => `cmds[${slot.slot}] ${slot.holds}`).join(", ");
+    byId("add-log").replaceChildren(make("li", `a new invoker: numCmds ${made.numCmds}, ${slots}`, { kind: "new" }));
     byId("invoke-trace").replaceChildren();
   }));
   const undoLog = byId("undo-log");
@@ -158,8 +174,8 @@ async function start() {
   for (const button of document.querySelectorAll("button[data-run]")) {
     button.addEventListener("click", counted(() => {
       const ran = JSON.parse(session.run(button.dataset.run));
-      for (const line of ran.printed) tell(undoLog, `it printed: ${line}`, { kind: "print", name: line });
-      tell(undoLog, `${describeRun(ran)}; now ${counts()}`, { kind: "step" });
+      for (const line of ran.printed) tell(undoLog, `it printed: ${line}`, { kind: "print", name: line, printed: line });
+      tell(undoLog, `${describeRun(ran)}; now ${counts()}`, { kind: "step" }, ran.gloss);
     }));
   }
   byId("undo").addEventListener("click", counted(() => {
@@ -179,6 +195,7 @@ async function start() {
       const text = event.kind === "print" ? `the receiver printed: ${event.what}`
         : event.kind === "call" ? `${event.what}.execute()` : `${event.what} returns`;
       const li = make("li", text, { depth: event.depth, kind: event.kind, name: event.what });
+      if (event.kind === "print") li.className = "printed";
       li.style.paddingLeft = `${event.depth * 1.2}em`;
       return li;
     }));
@@ -188,7 +205,9 @@ async function start() {
   for (const name of JSON.parse(live.programs())) {
     const { status, printed } = JSON.parse(live.runProgram(name));
     const box = make("div");
-    box.append(make("h3", name), make("p", aboutPrograms[name] || ""));
+    const about = make("p", aboutPrograms[name] || "");
+    about.id = `about-${name}`;
+    box.append(make("h3", name), about);
     const text = make("pre", printed, { status });
     text.id = `program-${name}`;
     text.tabIndex = 0;

@@ -30,9 +30,11 @@
 // The objects' sizes in bytes, as the two ABIs the page speaks of lay them out:
 // WebAssembly's 32-bit one, which the page runs, and x86-64's. Both are the
 // Itanium C++ ABI's layout: a class with virtual functions starts with its
-// vtable pointer, a member function pointer is two words (the function, then
-// the adjustment to add to the object's address), members follow in the order
-// declared, each at a multiple of its alignment.
+// vtable pointer, a member function pointer is two words, members follow in
+// the order declared, each at a multiple of its alignment. The two words differ:
+// on x86-64, the function (or 1 + its vtable offset, if virtual), then the
+// adjustment to add to the object's address; WebAssembly takes ARM's rule, the
+// function (or its vtable offset), then twice the adjustment, plus 1 if virtual.
 struct objectSizes {
     std::size_t invokerBytes;
     std::size_t globCallBytes;
@@ -41,7 +43,7 @@ struct objectSizes {
 };
 inline constexpr objectSizes wasm32Sizes{12, 8, 16, 32};
 inline constexpr objectSizes x86_64Sizes{24, 16, 32, 64};
-#if defined(__EMSCRIPTEN__) || (defined(__x86_64__) && defined(__ELF__))
+#if defined(__EMSCRIPTEN__) || (defined(__x86_64__) && defined(__LP64__) && defined(__ELF__))
 #ifdef __EMSCRIPTEN__
 inline constexpr objectSizes theseSizes = wasm32Sizes;
 #else
@@ -57,6 +59,15 @@ static_assert(sizeof(undoInvoker) == theseSizes.undoInvokerBytes,
 // Where a class with virtual functions keeps its vtable pointer: first, by the
 // Itanium ABI. The one place in the reading that the bytes do not tell.
 inline constexpr std::size_t vptrOffset = 0;
+
+// Whether a member function pointer's second word is twice the adjustment,
+// plus 1 if the function is virtual (ARM's rule, which WebAssembly follows),
+// rather than the adjustment itself.
+#if defined(__wasm__) || defined(__arm__) || defined(__aarch64__)
+inline constexpr bool adjustmentTwiceWithVirtualBit = true;
+#else
+inline constexpr bool adjustmentTwiceWithVirtualBit = false;
+#endif
 
 // std::cout's bytes go to `to` while this lives.
 class coutTo {
@@ -202,6 +213,11 @@ public:
         ++adds;
         jsonWriter out{'{'};
         out.num("number", adds).str("command", nameOf(cmd)).flag("taken", before != after);
+        if (before == after) {
+            out.str("gloss", "the invoker's bytes are the same after the call as before");
+        } else if (cmd == nullptr) {
+            out.str("gloss", "a null is all zero bytes, as the free slot was");
+        }
         if (invokerLayout) {
             out.raw("numCmds", jsonWriter{'['}
                                    .element(std::to_string(wordAt(before, invokerLayout->numCmds, 4)))
@@ -253,9 +269,8 @@ public:
             }
             calls.element(jsonWriter{'{'}
                               .str("command", nameOf(ranBy))
-                              .str("receiver", ranBy == &glob     ? "globalFunction()"
-                                               : ranBy == &member ? "manager.report()"
-                                                                  : "?")
+                              .str("receiver", receiverOf(ranBy).object)
+                              .str("call", receiverOf(ranBy).call)
                               .str("printed", line)
                               .done());
         }
@@ -294,12 +309,30 @@ public:
                 ""};
     }
 
-    // An invoker's slots cannot be emptied: a new invoker is the way to start again.
-    void newInvoker()
+    // An invoker's slots cannot be emptied: a new invoker is the way to start
+    // again. Answers its numCmds and what each slot's word is, as its bytes say.
+    reply newInvoker()
     {
         inv = invoker{};
         adds = 0;
         invokes = 0;
+        if (!invokerLayout) {
+            return refused(layoutError);
+        }
+        const auto bytes = bytesOf(inv);
+        const std::size_t taken = wordAt(bytes, invokerLayout->numCmds, 4);
+        jsonWriter slots{'['};
+        for (std::size_t slot = 0; slot < invokerLayout->cmds.size(); ++slot) {
+            slots.element(jsonWriter{'{'}
+                              .num("slot", static_cast<long long>(slot))
+                              .str("holds", slot < taken ? nameOf(wordAt(bytes, invokerLayout->cmds[slot],
+                                                                         sizeof(word)))
+                                                         : "free")
+                              .done());
+        }
+        return {
+            jsonWriter{'{'}.num("numCmds", static_cast<long long>(taken)).raw("slots", slots.done()).done(),
+            ""};
     }
 
     // The undo example's commands, by the names of its main: "add 2", "add 3",
@@ -315,6 +348,7 @@ public:
                            "\": the commands are add 2, add 3, set to 10 and show the tally");
         }
         const auto before = entries();
+        const auto bytesBefore = bytesOf(history);
         const std::size_t doneBefore = history.toUndo();
         const std::size_t redoBefore = history.toRedo();
         std::stringbuf printed;
@@ -327,15 +361,30 @@ public:
             }
         }
         const auto after = entries();
+        // Kept if the history's bytes changed; or, the one run that leaves them
+        // as they were, a run into a full history whose every entry already
+        // held this command and the memo this run saved.
+        const bool full = doneBefore == undoInvoker::capacity;
+        const bool sameAgain = bytesBefore == bytesOf(history) && full && after.back().first == cmd &&
+                               std::all_of(before.begin(), before.end(),
+                                           [&after](const auto& entry) { return entry == after.back(); });
+        const bool kept = bytesBefore != bytesOf(history) || sameAgain;
         jsonWriter out{'{'};
-        out.str("run", what).flag("kept", cmd != nullptr);
+        out.str("run", what).flag("kept", kept);
         // The oldest entry dropped out if every other moved down one.
-        bool shifted = cmd != nullptr && history.toUndo() == doneBefore && before[0].first != nullptr;
+        bool shifted = kept && full && history.toUndo() == doneBefore && before[0].first != nullptr;
         for (std::size_t index = 0; shifted && index + 1 < before.size(); ++index) {
             shifted = after[index] == before[index + 1];
         }
         out.str("droppedOut", shifted ? nameOf(before[0].first) : "");
-        out.num("redoLost", cmd != nullptr && history.toRedo() == 0 ? static_cast<long long>(redoBefore) : 0);
+        out.num("redoLost", kept && history.toRedo() == 0 ? static_cast<long long>(redoBefore) : 0);
+        out.str("gloss", !kept ? "the history's bytes are the same after the run: a command that cannot be "
+                                 "undone leaves the history as it was"
+                         : sameAgain
+                             ? "the history's bytes are the same after the run: every entry held this "
+                               "command and this memo, so the oldest dropping out and the run coming in "
+                               "look alike"
+                             : "");
         jsonWriter lines{'['};
         for (const std::string& line : linesOf(printed.str())) {
             lines.element(quoted(line));
@@ -388,10 +437,10 @@ public:
         out.raw("call", followCall());
         out.raw("history", historyState());
         out.raw("sizes", jsonWriter{'['}
-                             .element(sizesOf("invoker", &objectSizes::invokerBytes))
-                             .element(sizesOf("globCall", &objectSizes::globCallBytes))
-                             .element(sizesOf("mgrCall", &objectSizes::mgrCallBytes))
-                             .element(sizesOf("undoInvoker", &objectSizes::undoInvokerBytes))
+                             .element(sizesOf<invoker>("invoker", &objectSizes::invokerBytes))
+                             .element(sizesOf<globCall>("globCall", &objectSizes::globCallBytes))
+                             .element(sizesOf<mgrCall>("mgrCall", &objectSizes::mgrCallBytes))
+                             .element(sizesOf<undoInvoker>("undoInvoker", &objectSizes::undoInvokerBytes))
                              .done());
         return out.done();
     }
@@ -504,6 +553,22 @@ private:
         }
     }
 
+    // The receiver a command of the session's finally calls, and that call.
+    struct receiverCall {
+        const char* object;
+        const char* call;
+    };
+    [[nodiscard]] receiverCall receiverOf(const command* cmd) const
+    {
+        if (cmd == &glob) {
+            return {"globalFunction", "globalFunction()"};
+        }
+        if (cmd == &member) {
+            return {"manager", "manager.report()"};
+        }
+        return {"?", "?"};
+    }
+
     // What a word that points somewhere points at, by the objects and
     // functions the session knows.
     [[nodiscard]] std::string nameOf(word value) const
@@ -536,8 +601,7 @@ private:
     {
         const auto free = &globalFunction;
         const auto memberFunction = &mgr::report;
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): a function's pointer, as its number
-        if (value == addressOf(reinterpret_cast<const void*>(free))) {
+        if (value == wordAt(bytesOf(free), 0, sizeof(word))) {
             return "globalFunction";
         }
         std::array<unsigned char, sizeof(memberFunction)> first{};
@@ -549,13 +613,20 @@ private:
     }
 
     // The word at `address`, which the session's own objects do not hold: a
-    // vtable's. Read as a debugger reads memory, by its address alone, which
-    // only the ABI says is there.
-    static word wordAtAddress(word address)
+    // vtable's, or the type_info pointer before it. Read as a debugger reads
+    // memory, by its address alone: outside ISO C++, which gives no way to
+    // turn a number into a pointer to memory that holds no object of ours. It
+    // works by the ABI, which says what lies there, and by WebAssembly's one
+    // flat memory, where every address below its size can be read; so only in
+    // the page's module. Elsewhere (the host build that checks this header) it
+    // reads nothing.
+    static word wordAtAddress([[maybe_unused]] word address)
     {
         word value = 0;
+#ifdef __EMSCRIPTEN__
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast,performance-no-int-to-ptr): the read
         std::memcpy(&value, reinterpret_cast<const void*>(address), sizeof(value));
+#endif
         return value;
     }
 
@@ -579,9 +650,12 @@ private:
     [[nodiscard]] static std::string vtableMeans(word vptr)
     {
         const std::string type = vtableOf(vptr);
-        return type.empty() ? "→ no vtable of a class the session knows"
-                            : "→ the vtable of " + type + " (its type_info, one word before, says so)";
+        return type.empty() ? "→ no vtable of a class the session knows" : "→ the vtable of " + type;
     }
+    // How a vtable is told: what type_info is, and where the ABI keeps it.
+    static constexpr const char* typeInfoGloss =
+        "told by its type_info, the record of its class that typeid returns, name included, which the word "
+        "before the vtable's first entry points at";
 
     template <typename T>
     [[nodiscard]] static std::string objectReport(const char* name, const char* type, const T& object,
@@ -598,7 +672,7 @@ private:
     }
     template <std::size_t N>
     static void addField(jsonWriter& fields, const std::array<unsigned char, N>& bytes, const field& where,
-                         const std::string& means, bool asNumber = false)
+                         const std::string& means, const std::string& gloss = "", bool asNumber = false)
     {
         const word value = wordAt(bytes, where.offset, where.size);
         fields.element(jsonWriter{'{'}
@@ -607,6 +681,7 @@ private:
                            .num("size", static_cast<long long>(where.size))
                            .str("value", asNumber ? std::to_string(value) : hex(value))
                            .str("means", means)
+                           .str("gloss", gloss)
                            .done());
     }
 
@@ -617,15 +692,16 @@ private:
             const auto bytes = bytesOf(inv);
             const std::size_t taken = wordAt(bytes, invokerLayout->numCmds, 4);
             addField(fields, bytes, {"numCmds", invokerLayout->numCmds, 4},
-                     "slots taken: " + std::to_string(taken), true);
+                     "slots taken: " + std::to_string(taken), "", true);
             for (std::size_t slot = 0; slot < invokerLayout->cmds.size(); ++slot) {
                 const field where{"cmds[" + std::to_string(slot) + "]", invokerLayout->cmds[slot],
                                   sizeof(word)};
                 const word held = wordAt(bytes, where.offset, where.size);
                 addField(fields, bytes, where,
                          slot >= taken ? "free"
-                         : held == 0   ? "null: invoke skips it"
-                                       : "→ " + nameOf(held));
+                         : held == 0   ? "null"
+                                       : "→ " + nameOf(held),
+                         slot < taken && held == 0 ? "invoke skips it" : "");
             }
         }
         return objectReport("inv", "invoker", inv, fields.done());
@@ -638,11 +714,12 @@ private:
         const auto place = uniquePlaceOf(bytes, free);
         jsonWriter fields{'['};
         addField(fields, bytes, {"vptr", vptrOffset, sizeof(word)},
-                 vtableMeans(wordAt(bytes, vptrOffset, sizeof(word))));
+                 vtableMeans(wordAt(bytes, vptrOffset, sizeof(word))), typeInfoGloss);
         if (place) {
             addField(fields, bytes, {"pFunc", *place, sizeof(word)},
                      "function table index " + std::to_string(wordAt(bytes, *place, sizeof(word))) + ": " +
-                         functionNamed(wordAt(bytes, *place, sizeof(word))));
+                         functionNamed(wordAt(bytes, *place, sizeof(word))),
+                     "glob's receiver");
         }
         return objectReport("glob", "globCall", glob, fields.done());
     }
@@ -656,18 +733,24 @@ private:
         const auto functionAt = uniquePlaceOf(bytes, memberFunction);
         jsonWriter fields{'['};
         addField(fields, bytes, {"vptr", vptrOffset, sizeof(word)},
-                 vtableMeans(wordAt(bytes, vptrOffset, sizeof(word))));
+                 vtableMeans(wordAt(bytes, vptrOffset, sizeof(word))), typeInfoGloss);
         if (objectAt) {
             addField(fields, bytes, {"pMgr", *objectAt, sizeof(word)},
-                     "→ " + nameOf(wordAt(bytes, *objectAt, sizeof(word))) + ", the receiver");
+                     "→ " + nameOf(wordAt(bytes, *objectAt, sizeof(word))), "member's receiver");
         }
         if (functionAt) {
             const word function = wordAt(bytes, *functionAt, sizeof(word));
             addField(fields, bytes, {"pMemFunc, word 1", *functionAt, sizeof(word)},
                      "function table index " + std::to_string(function) + ": " + functionNamed(function));
+            const word second = wordAt(bytes, *functionAt + sizeof(word), sizeof(word));
             addField(fields, bytes, {"pMemFunc, word 2", *functionAt + sizeof(word), sizeof(word)},
-                     "added to pMgr before the call: " +
-                         std::to_string(wordAt(bytes, *functionAt + sizeof(word), sizeof(word))));
+                     adjustmentTwiceWithVirtualBit ? "adjustment " + std::to_string(second >> 1U) + ", " +
+                                                         ((second & 1U) != 0 ? "virtual" : "not virtual")
+                                                   : "adjustment " + std::to_string(second),
+                     adjustmentTwiceWithVirtualBit
+                         ? "twice what is added to pMgr before the call, plus 1 if the function is virtual: "
+                           "WebAssembly's form of the ABI takes ARM's rule here"
+                         : "what is added to pMgr before the call");
         }
         return objectReport("member", "mgrCall", member, fields.done());
     }
@@ -690,18 +773,37 @@ private:
             const auto bytes = bytesOf(history);
             for (std::size_t index = 0; index < undoInvoker::capacity; ++index) {
                 const std::string entry = "history[" + std::to_string(index) + "]";
+                const word cmd = wordAt(bytes, historyLayout->cmd.at(index), sizeof(word));
+                std::string twice;
+                for (std::size_t earlier = 0; earlier < index && twice.empty(); ++earlier) {
+                    if (cmd != 0 && wordAt(bytes, historyLayout->cmd.at(earlier), sizeof(word)) == cmd) {
+                        twice =
+                            "the same command object as history[" + std::to_string(earlier) +
+                            "].cmd: one object, kept once for each of its runs, each run's memo in its own "
+                            "entry";
+                    }
+                }
                 addField(fields, bytes, {entry + ".cmd", historyLayout->cmd.at(index), sizeof(word)},
-                         "→ " + nameOf(wordAt(bytes, historyLayout->cmd.at(index), sizeof(word))));
+                         "→ " + nameOf(cmd), twice);
                 addField(fields, bytes,
                          {entry + ".saved", historyLayout->saved.at(index), sizeof(undoable::memo)},
-                         "the memo", true);
+                         "the memo", memoGloss(history.commandAt(index)), true);
             }
-            addField(fields, bytes, {"done", historyLayout->done, sizeof(std::size_t)}, "entries to undo",
+            addField(fields, bytes, {"done", historyLayout->done, sizeof(std::size_t)}, "entries to undo", "",
                      true);
             addField(fields, bytes, {"kept", historyLayout->kept, sizeof(std::size_t)},
-                     "entries to undo or redo", true);
+                     "entries to undo or redo", "", true);
         }
         return objectReport("history", "undoInvoker", history, fields.done());
+    }
+
+    // What a run of `cmd` saved is for.
+    [[nodiscard]] std::string memoGloss(const undoable* cmd) const
+    {
+        if (cmd == &setTen) {
+            return "the tally it overwrote, which its undo puts back";
+        }
+        return cmd != nullptr ? "unused: an add's undo subtracts what it added" : "";
     }
 
     [[nodiscard]] std::string historyState() const
@@ -716,17 +818,11 @@ private:
                                 : index < kept   ? "to redo"
                                 : cmd != nullptr ? "no longer counts"
                                                  : "empty";
-            std::string memo;
-            if (cmd == &setTen) {
-                memo = "the tally it overwrote";
-            } else if (cmd != nullptr) {
-                memo = "an add needs none: its undo subtracts what it added";
-            }
             list.element(jsonWriter{'{'}
                              .num("index", static_cast<long long>(index))
                              .str("command", cmd != nullptr ? nameOf(cmd) : "")
                              .num("saved", saved)
-                             .str("memoMeans", memo)
+                             .str("memoMeans", memoGloss(cmd))
                              .str("state", where)
                              .done());
         }
@@ -738,62 +834,94 @@ private:
             .done();
     }
 
-    // cmds[0]->execute(), step by step, each value read from memory.
+    // cmd->execute() for the first slot that holds a command, step by step,
+    // each value read from memory: the slots before it that hold a null, then
+    // the slot's pointer, the object's vtable pointer, the vtable's entry, the
+    // function that runs and the receiver it calls. Answers the slot followed
+    // (-1 for none) and the steps.
     [[nodiscard]] std::string followCall() const
     {
         jsonWriter steps{'['};
         const auto step = [&steps](const std::string& read, const std::string& value,
-                                   const std::string& means) {
-            steps.element(jsonWriter{'{'}.str("read", read).str("value", value).str("means", means).done());
+                                   const std::string& means, const std::string& gloss) {
+            steps.element(jsonWriter{'{'}
+                              .str("read", read)
+                              .str("value", value)
+                              .str("means", means)
+                              .str("gloss", gloss)
+                              .done());
+        };
+        const auto answer = [&steps](long long slot) {
+            return jsonWriter{'{'}.num("slot", slot).raw("steps", steps.done()).done();
         };
         if (!invokerLayout) {
-            return steps.done();
+            return answer(-1);
         }
         const auto bytes = bytesOf(inv);
-        const word slot = addressOf(&inv) + invokerLayout->cmds[0];
-        const word object = wordAt(bytes, invokerLayout->cmds[0], sizeof(word));
-        const bool untaken = wordAt(bytes, invokerLayout->numCmds, 4) == 0;
-        step("cmds[0], the word at " + hex(slot) + " (inv + " + std::to_string(invokerLayout->cmds[0]) + ")",
-             hex(object),
-             untaken       ? "free: no command added yet, so nothing to follow"
-             : object == 0 ? "null: nothing to call, and invoke skips the slot"
-                           : "→ " + nameOf(object));
+        const std::size_t taken = wordAt(bytes, invokerLayout->numCmds, 4);
+        const auto slotRead = [this](std::size_t slot) {
+            return "cmds[" + std::to_string(slot) + "], the word at " +
+                   hex(addressOf(&inv) + invokerLayout->cmds.at(slot)) + " (inv + " +
+                   std::to_string(invokerLayout->cmds.at(slot)) + ")";
+        };
+        std::size_t slot = 0;
+        for (; slot < taken && wordAt(bytes, invokerLayout->cmds.at(slot), sizeof(word)) == 0; ++slot) {
+            step(slotRead(slot), hex(0), "null", "invoke skips it: the next slot is followed");
+        }
+        if (slot == taken) {
+            if (slot < invokerLayout->cmds.size()) {
+                step(slotRead(slot), hex(wordAt(bytes, invokerLayout->cmds.at(slot), sizeof(word))), "free",
+                     "no command in it yet: add one, and the call through its slot is followed here");
+            }
+            return answer(-1);
+        }
+        const word object = wordAt(bytes, invokerLayout->cmds.at(slot), sizeof(word));
+        step(slotRead(slot), hex(object), "→ " + nameOf(object), "");
         if (object != addressOf(&glob) && object != addressOf(&member)) {
-            return steps.done();
+            return answer(static_cast<long long>(slot));
         }
         const word vptr = object == addressOf(&glob) ? wordAt(bytesOf(glob), vptrOffset, sizeof(word))
                                                      : wordAt(bytesOf(member), vptrOffset, sizeof(word));
         const std::string type = vtableOf(vptr);
         step("its vtable pointer, the word at " + hex(object + vptrOffset), hex(vptr),
-             "→ the vtable of " + (type.empty() ? std::string{"a class the session does not know"} : type) +
-                 " (the type_info one word before it says which)");
+             "→ the vtable of " + (type.empty() ? std::string{"a class the session does not know"} : type),
+             "told by its type_info, one word before it");
         const word entry = wordAtAddress(vptr);
-        step("the vtable's entry for execute, its first, the word at " + hex(vptr), std::to_string(entry),
-             "an index into the module's table of functions");
-        step("call_indirect through that table, with " + hex(object) + " as this", std::to_string(entry),
-             type.empty() ? "a function the session does not know" : type + "::execute runs");
+        step("the vtable's first entry, for execute, the word at " + hex(vptr), std::to_string(entry), "",
+             "a function pointer: in WebAssembly, an index into the module's table of functions");
+        step("call_indirect calls the table's function number", std::to_string(entry),
+             "→ " +
+                 (type.empty() ? std::string{"a function the session does not know"} : type + "::execute") +
+                 ", with " + hex(object) + " as this",
+             "");
         if (type == "globCall") {
             const auto free = &globalFunction;
             const auto place = uniquePlaceOf(bytesOf(glob), free);
             const word target = place ? wordAt(bytesOf(glob), *place, sizeof(word)) : 0;
-            step("which reads pFunc and calls it: another indirect call", std::to_string(target),
-                 functionNamed(target) + ", the receiver");
+            step("globCall::execute loads pFunc, the word at " + hex(object + place.value_or(0)) +
+                     ", and calls through it",
+                 std::to_string(target), "→ " + functionNamed(target), "glob's receiver");
         } else if (type == "mgrCall") {
             const auto memberFunction = &mgr::report;
             const auto place = uniquePlaceOf(bytesOf(member), memberFunction);
             const word target = place ? wordAt(bytesOf(member), *place, sizeof(word)) : 0;
-            step("which calls (pMgr->*pMemFunc)(): pMemFunc's word 1, with pMgr as this, a direct call's "
-                 "index read from the object",
-                 std::to_string(target), functionNamed(target) + " on manager, the receiver");
+            step("mgrCall::execute loads pMgr and pMemFunc, finds word 2's virtual bit clear, and calls word "
+                 "1 "
+                 "through the table, with pMgr as this: another indirect call",
+                 std::to_string(target), "→ " + functionNamed(target) + ", with manager as this",
+                 "manager is member's receiver");
         }
-        return steps.done();
+        return answer(static_cast<long long>(slot));
     }
 
+    // A class's size here, by sizeof, beside its x86-64 size, which the
+    // project's x86-64 build checks as it compiles this header.
+    template <typename T>
     [[nodiscard]] static std::string sizesOf(const char* type, std::size_t objectSizes::*which)
     {
         return jsonWriter{'{'}
             .str("type", type)
-            .num("wasm32", static_cast<long long>(wasm32Sizes.*which))
+            .num("here", static_cast<long long>(sizeof(T)))
             .num("x86_64", static_cast<long long>(x86_64Sizes.*which))
             .done();
     }

@@ -9,7 +9,10 @@ refuses what it does not know, the console shows no error, every control is
 labelled and reached with Tab, axe-core finds no violation at 1280 and 360 px
 before and after every control, the programs' texts keep their lines at a
 phone's width, and the built page is small and holds no folder of the builder.
-It leaves a screenshot of the page where it is told."""
+It also fails unless the call followed is that of the first slot that holds a
+command, the session's explanations are drawn apart from what it reports, in
+the legend's style, and no code in the prose breaks across lines at either
+width. It leaves a screenshot of the page where it is told."""
 
 import argparse
 import base64
@@ -109,6 +112,9 @@ def press(driver, control):
 
 
 AXE = {"source": None}
+# Each rule axe-core found broken, at each width: what it said the first time,
+# when that was, and how many times it was found.
+AXE_FOUND = {}
 
 
 def set_width(driver, width):
@@ -126,11 +132,19 @@ def check_axe(driver, when):
         found = driver.execute_async_script("""
             const done = arguments[arguments.length - 1];
             axe.run(document, { resultTypes: ["violations"] })
-               .then(r => done(r.violations.map(v => `${v.id} (${v.impact}): ${v.help}: ` +
-                                                      v.nodes.map(n => n.target.join(" ")).join(", "))))
-               .catch(e => done([`axe-core failed: ${e}`]));""")
-        for violation in found:
-            fail(f"axe-core {when}, at {width} px: {violation}")
+               .then(r => done(r.violations.map(v => [v.id, `${v.id} (${v.impact}): ${v.help}: ` +
+                                                      v.nodes.map(n => n.target.join(" ")).join(", ")])))
+               .catch(e => done([["failed", `axe-core failed: ${e}`]]));""")
+        for rule, violation in found:
+            first = AXE_FOUND.setdefault((width, rule), [when, violation, 0])
+            first[2] += 1
+
+
+def report_axe():
+    """One failure for each rule broken at each width, not one for each time it was found."""
+    for (width, _), (when, violation, times) in AXE_FOUND.items():
+        again = f", and found {times - 1} more times after" if times > 1 else ""
+        fail(f"axe-core {when}, at {width} px: {violation}{again}")
 
 
 def data(driver, selector, *keys):
@@ -152,6 +166,9 @@ def check_programs(driver, goldens):
         elements = driver.find_elements(By.ID, f"program-{name}")
         if not elements:
             continue
+        about = driver.find_elements(By.ID, f"about-{name}")
+        if not about or not about[0].get_attribute("textContent").strip():
+            fail(f"the page says nothing of what {name} shows: page/page.js's aboutPrograms has no sentence for it")
         printed = elements[0].get_attribute("textContent").encode()
         status = elements[0].get_attribute("data-status")
         want = golden.read_bytes()
@@ -174,18 +191,23 @@ NULL = "null"
 
 # The invoker's cases, each from a new invoker: the controls pressed, then what
 # the C++ must report: each add taken or dropped, what the slots hold, the
-# commands invoke ran in order, and what became of each slot in that invoke.
+# commands invoke ran in order, what became of each slot in that invoke, and the
+# slot whose call is followed, the first that holds a command.
 INVOKER_CASES = (
     ("two commands, then a third that finds no slot (ThirdCommandIsDropped)",
      ("add-global", "add-member", "add-global", "invoke"),
-     [True, True, False], [GLOB, MEMBER], [GLOB, MEMBER], ["ran", "ran"]),
+     [True, True, False], [GLOB, MEMBER], [GLOB, MEMBER], ["ran", "ran"], 0),
     ("a null first takes a slot and is skipped (NullTakesASlotSoTheThirdIsDropped)",
      ("add-null", "add-global", "add-member", "invoke"),
-     [True, True, False], [NULL, GLOB], [GLOB], ["skipped", "ran"]),
+     [True, True, False], [NULL, GLOB], [GLOB], ["skipped", "ran"], 1),
     ("one command, one slot left free",
      ("add-member", "invoke"),
-     [True], [MEMBER, ""], [MEMBER], ["ran", "free"]),
+     [True], [MEMBER, ""], [MEMBER], ["ran", "free"], 0),
 )
+
+
+def followed_slot(driver):
+    return int(driver.find_element(By.ID, "call").get_attribute("data-slot"))
 
 
 def page_state(driver):
@@ -193,7 +215,10 @@ def page_state(driver):
 
 
 def check_invoker(driver, demo_golden):
-    for number, (case, presses, taken, slots, calls, whats) in enumerate(INVOKER_CASES):
+    if followed_slot(driver) != -1:
+        fail(f"before any add, the call through cmds[{followed_slot(driver)}] is followed, but no slot holds a "
+             f"command")
+    for number, (case, presses, taken, slots, calls, whats, followed) in enumerate(INVOKER_CASES):
         if number > 0:
             press(driver, "new-invoker")
         for control in presses:
@@ -211,6 +236,9 @@ def check_invoker(driver, demo_golden):
             fail(f"{where}: invoke ran {got_calls}, not {calls}")
         if got_whats != whats:
             fail(f"{where}: invoke's slots were {got_whats}, not {whats}")
+        if followed_slot(driver) != followed:
+            fail(f"{where}: the call followed is that of cmds[{followed_slot(driver)}], not of cmds[{followed}], "
+                 f"the first slot that holds a command")
         drawn = [text for (text,) in data(driver, "#slots li", "holds")]
         if len(drawn) != len(page_state(driver)["slots"]):
             fail(f"{where}: the page draws {len(drawn)} slots, the C++ reports {len(page_state(driver)['slots'])}")
@@ -298,6 +326,42 @@ def check_memory(driver):
                                   ".find(v => v instanceof WebAssembly.Table).length")
     if not 0 < entry < table:
         fail(f"the vtable's entry for execute, {entry}, is no index of the module's table of {table} functions")
+    check_glosses(driver, "after the invoker's cases")
+
+
+def glosses_of(reported):
+    """The explanations the session gives beside what it reports, wherever they sit in its answer."""
+    if isinstance(reported, dict):
+        return [text for key, value in reported.items()
+                for text in ([value] if key in ("gloss", "memoMeans") and value else glosses_of(value))]
+    if isinstance(reported, list):
+        return [text for value in reported for text in glosses_of(value)]
+    return []
+
+
+def check_glosses(driver, when):
+    """Each explanation the session gives is drawn as the page's words, in .gloss, set apart from the report
+    around it, and in the style of the legend's sample; never as part of what the C++ reported."""
+    said = driver.execute_script("""
+        const report = (document.querySelector("main") || document.body).cloneNode(true);
+        for (const words of report.querySelectorAll(".gloss, .note, .legend")) words.remove();
+        const style = (e) => { const s = getComputedStyle(e); return `${s.fontFamily}, ${s.fontStyle}`; };
+        const legend = document.querySelector(".legend .gloss");
+        return { report: report.textContent,
+                 glosses: [...document.querySelectorAll(".gloss")].map(e => e.textContent),
+                 legend: legend ? style(legend) : "none",
+                 unlike: [...document.querySelectorAll(".gloss")].filter(
+                     e => !e.closest(".legend") &&
+                          (style(e) !== style(legend) || style(e) === style(e.parentElement))).map(
+                     e => e.textContent) };""")
+    for gloss in sorted(set(glosses_of(page_state(driver)))):
+        if f"({gloss})" not in said["glosses"]:
+            fail(f"{when}: the session's explanation \"{gloss}\" is not drawn as the page's words (.gloss)")
+        if gloss in said["report"]:
+            fail(f"{when}: the session's explanation \"{gloss}\" is drawn as part of what the C++ reported")
+    if said["unlike"]:
+        fail(f"{when}: the page's words {said['unlike'][:3]} look like the report around them, or unlike the "
+             f"legend's sample ({said['legend']})")
 
 
 # What the session must refuse, and the words its error must hold.
@@ -379,10 +443,19 @@ def check_undo(driver, golden):
         if redo_before > 0 and control.startswith("run-") and control != "run-show" and \
                 f"the {redo_before} undone run" not in told:
             fail(f"{where}, the page told \"{told}\", not that the {redo_before} undone runs can no longer be redone")
+        # And nothing a step did not do: what only a kept run into a full
+        # history, only a command that cannot be undone, or only a kept run
+        # after an undo does.
+        kept_run = control.startswith("run-") and control != "run-show"
+        for words, did in (("dropped out", full and kept_run), ("not kept", control == "run-show"),
+                           ("can no longer be redone", redo_before > 0 and kept_run)):
+            if (words in told) != did:
+                fail(f"{where}, the page told \"{told}\", which {'does not say' if did else 'says'} \"{words}\"")
         printed = [name for (name,) in data(driver, "#undo-log li[data-kind=print]", "name")][prints_before:]
         if printed != printed_since:
             fail(f"{where}, the page printed {printed}, the golden text {printed_since}")
         printed_since = []
+    check_glosses(driver, "after the undo example's steps")
 
 
 def check_macro(driver, golden):
@@ -439,7 +512,12 @@ def check_phone_width(driver):
         return wide;""")
     if wide:
         fail(f"at {PHONE_WIDTH} px wide: " + "; ".join(wide[:10]))
-    set_width(driver, DESK_WIDTH)
+    for width in (PHONE_WIDTH, DESK_WIDTH):
+        set_width(driver, width)
+        broken = driver.execute_script("""return [...document.querySelectorAll("code")]
+            .filter(e => !e.closest("pre") && e.getClientRects().length > 1).map(e => e.textContent)""")
+        if broken:
+            fail(f"at {width} px wide, code broken across lines: {broken}")
 
 
 def check_built_files(page, builder_folders):
@@ -558,6 +636,7 @@ def main():
     except WebDriverException as error:
         fail(f"the browser failed: {error.msg}")
     finally:
+        report_axe()
         if driver is not None:
             try:
                 read_console(driver)
