@@ -1,0 +1,81 @@
+#!/usr/bin/env python3
+"""Holds .ci/check.py's reading of CTest's results to a scratch project of two
+tests, one that passes and one that CTest skips when SCRATCH_SKIP is set: each
+fault CI must catch is made by CTest itself (a skip, a test no run ran, a
+results file missing or empty), and check.py must fail, naming it; the clean
+run must pass.
+
+    ci_check_test.py CHECK_PY SCRATCH CMAKE CTEST
+"""
+import os
+import shutil
+import subprocess
+import sys
+
+check_py, scratch, cmake, ctest = sys.argv[1:5]
+# check.py asks the ctest on PATH for a build's listing, as CI's does.
+os.environ["PATH"] = os.path.dirname(ctest) + os.pathsep + os.environ.get("PATH", "")
+shutil.rmtree(scratch, ignore_errors=True)
+source, build = os.path.join(scratch, "source"), os.path.join(scratch, "build")
+os.makedirs(source)
+with open(os.path.join(source, "CMakeLists.txt"), "w", encoding="utf-8") as file:
+    file.write("""cmake_minimum_required(VERSION 3.25)
+project(scratch LANGUAGES NONE)
+enable_testing()
+add_test(NAME passes COMMAND "${CMAKE_COMMAND}" -E true)
+add_test(NAME skips COMMAND "${CMAKE_COMMAND}" -P "${CMAKE_CURRENT_SOURCE_DIR}/skips.cmake")
+set_tests_properties(skips PROPERTIES SKIP_RETURN_CODE 1)
+set_tests_properties(passes skips PROPERTIES LABELS same-in-every-build)
+""")
+with open(os.path.join(source, "skips.cmake"), "w", encoding="utf-8") as file:
+    file.write("if(DEFINED ENV{SCRATCH_SKIP})\n    message(FATAL_ERROR skipped)\nendif()\n")
+
+
+def run(*command, env=None):
+    done = subprocess.run(command, capture_output=True, text=True, check=False, env=env)
+    return done.returncode, done.stdout + done.stderr
+
+
+status, said = run(cmake, "-S", source, "-B", build)
+if status != 0:
+    sys.exit(f"{sys.argv[0]}: the scratch project does not configure:\n{said}")
+empty = os.path.join(scratch, "empty.xml")
+with open(empty, "w", encoding="utf-8") as file:
+    file.write('<?xml version="1.0" encoding="UTF-8"?>\n<testsuite name="x" tests="0"></testsuite>\n')
+
+
+def junit(name, *selection, skip=False):
+    path = os.path.join(scratch, name + ".xml")
+    env = dict(os.environ, SCRATCH_SKIP="1") if skip else {k: v for k, v in os.environ.items() if k != "SCRATCH_SKIP"}
+    run(ctest, "--test-dir", build, "--output-junit", path, *selection, env=env)
+    if not os.path.isfile(path):
+        sys.exit(f"{sys.argv[0]}: ctest wrote no {path}")
+    return path
+
+
+clean, skipped, passes = junit("clean"), junit("skipped", skip=True), junit("passes", "-R", "^passes$")
+environment = dict(os.environ, ci_labels="same-in-every-build", ci_readme_leaves_out="", ci_allowed_skips="")
+# Each case: its runs (JUnit file, and a kind, as .ci/run writes them), what
+# check.py must say, and whether it must pass.
+cases = [
+    ("the clean run", [(clean, "host")], "tests: 2 passed, 0 failed, 0 skipped", True),
+    ("a skipped test", [(skipped, "host")], "CTest skipped skips (in ", False),
+    ("a test no run ran", [(passes, "host")], "skips (of ", False),
+    ("a results file missing", [(os.path.join(scratch, "none.xml"), "host")], "cannot read the results", False),
+    ("a results file of no test", [(empty, "partial")], "holds no test", False),
+]
+failed = 0
+for name, runs, words, passing in cases:
+    manifest = os.path.join(scratch, "runs.tsv")
+    with open(manifest, "w", encoding="utf-8") as file:
+        file.writelines(f"{build}\t{results}\t{kind}\n" for results, kind in runs)
+    done = subprocess.run([sys.executable, check_py, "results", manifest], capture_output=True, text=True,
+                          env=environment, check=False)
+    said = done.stdout + done.stderr
+    if (done.returncode == 0) != passing or words not in said:
+        failed += 1
+        print(f"FAIL: {name}: check.py ended with {done.returncode} and said\n{said}\n"
+              f"  expected {'0' if passing else 'a failure'} and the words: {words}")
+if failed:
+    sys.exit(1)
+print(f"check.py told each of the {len(cases)} cases apart")
