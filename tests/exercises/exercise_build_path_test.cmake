@@ -61,9 +61,12 @@ foreach(words IN ITEMS "but does not override" "exercise 2 (exercises/2_undo) do
         message(FATAL_ERROR "the grading of an exercise 2 that does not compile does not say: ${words}")
     endif()
 endforeach()
-string(REGEX MATCHALL "error:" errors "${said}")
+# The compiler's error once, not once a target that builds the file: counted by
+# its own words, since with warnings as errors (CI=true) the hidden save() const
+# is an error: too.
+string(REGEX MATCHALL "but does not override" errors "${said}")
 list(LENGTH errors count)
 if(NOT count EQUAL 1 OR said MATCHES "steps pass")
-    message(FATAL_ERROR "the grading of an exercise 2 that does not compile says error: ${count} times, not once, "
-                        "or an old program's steps pass")
+    message(FATAL_ERROR "the grading of an exercise 2 that does not compile says \"but does not override\" "
+                        "${count} times, not once, or an old program's steps pass")
 endif()
