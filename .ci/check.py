@@ -174,9 +174,9 @@ def workflow(name):
                  + ("no configure preset with a binaryDir" if not binary else "no outputJUnitFile")
                  + ": CI cannot find its results")
     build = os.path.normpath(os.path.join(os.getcwd(), expand(binary, configure)))
+    where = f"\t{build}\t{os.path.join(build, expand(junit, tests[0]))}"
     for step in steps[0]:
-        where = f"\t{build}\t{os.path.join(build, expand(junit, tests[0]))}" if step.get("name") == tests[0] else ""
-        print(f"{step.get('type')}\t{step.get('name')}{where}")
+        print(f"{step.get('type')}\t{step.get('name')}{where if step.get('type') == 'test' else ''}")
 
 
 def foreign(build):
