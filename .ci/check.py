@@ -7,10 +7,16 @@ people.
                                    CMakePresets.json, the README and CONTRIBUTING
     check.py labelled LABEL...     of the JSON listing on standard input, the
                                    tests that carry a LABEL, as one regex for -E
+    check.py workflow PRESET       the steps of a workflow preset of
+                                   CMakePresets.json, a line each (type and
+                                   name; the test step's build folder and JUnit
+                                   file too; a tab between): fails on a preset
+                                   it cannot read or one with no test step
     check.py results MANIFEST      every run that MANIFEST names (build folder,
-                                   JUnit file, and host, foreign, readme (the
-                                   README's test command) or partial (a build
-                                   of one test), a tab between):
+                                   JUnit file, and readme (the README's test
+                                   command), partial (a build of one test) or
+                                   nothing (a build for this machine or another,
+                                   as CMake recorded it), a tab between):
                                    skipped, never run, labels; then the totals
 
 Each failure is one line on standard error; the check exits with 1 after any.
@@ -70,11 +76,25 @@ def check_lists():
     # clang presets build with: it would be built and tested twice.
     for compiler in listed("compilers"):
         family = compiler.rsplit("-", 1)[0]
-        versions = [subprocess.run([name, "-dumpversion"], capture_output=True, text=True, check=True).stdout
-                    for name in (compiler, family)]
+        versions = [version(name) for name in (compiler, family)]
+        if None in versions:
+            continue
         if versions[0].split(".")[0] == versions[1].split(".")[0]:
             fail(f"{compiler} of compilers is version {versions[0].split('.')[0]}, as {family} is, which a preset "
                  "already builds with: leave it out of compilers")
+
+
+def version(compiler):
+    """A compiler's version, as it gives it, or None once its absence is told."""
+    try:
+        done = subprocess.run([compiler, "-dumpversion"], capture_output=True, text=True, check=False)
+    except OSError as error:
+        fail(f"cannot run {compiler}, of compilers or a preset's: {error} (is its package installed?)")
+        return None
+    if done.returncode != 0 or not done.stdout.strip():
+        fail(f"{compiler} -dumpversion ended with {done.returncode} and printed no version:\n{done.stderr}")
+        return None
+    return done.stdout.strip()
 
 
 @functools.lru_cache(maxsize=None)
@@ -100,6 +120,79 @@ def labelled(labels):
         print("^(" + "|".join(names) + ")$")
 
 
+def presets():
+    try:
+        with open("CMakePresets.json", encoding="utf-8") as file:
+            return json.load(file)
+    except (OSError, ValueError) as error:
+        sys.exit(f"{sys.argv[0]}: cannot read CMakePresets.json: {error}")
+
+
+def workflow(name):
+    """The steps of the workflow preset NAME, its test step with its build
+    folder and JUnit file, by the presets' own rules: a preset inherits what it does
+    not set; ${sourceDir}, ${presetName} and $env{...} are expanded."""
+    document = presets()
+
+    def preset(kind, preset_name):
+        found = [each for each in document.get(kind, []) if each.get("name") == preset_name]
+        if not found:
+            sys.exit(f"{sys.argv[0]}: CMakePresets.json has no {kind[:-7]} preset {preset_name}, which the "
+                     f"workflow preset {name} names")
+        return found[0]
+
+    def inherited(kind, preset_name, keys):
+        """A field of a preset, or of the first preset it inherits that sets it."""
+        each = preset(kind, preset_name)
+        value = each
+        for key in keys:
+            value = value.get(key) if isinstance(value, dict) else None
+        if value is not None:
+            return value
+        parents = each.get("inherits", [])
+        for parent in [parents] if isinstance(parents, str) else parents:
+            value = inherited(kind, parent, keys)
+            if value is not None:
+                return value
+        return None
+
+    def expand(text, preset_name):
+        text = text.replace("${sourceDir}", os.getcwd()).replace("${presetName}", preset_name)
+        return re.sub(r"\$env\{(\w+)\}", lambda variable: os.environ.get(variable[1], ""), text)
+
+    steps = [each.get("steps", []) for each in document.get("workflowPresets", []) if each.get("name") == name]
+    if not steps:
+        sys.exit(f"{sys.argv[0]}: CMakePresets.json has no workflow preset {name}")
+    tests = [step["name"] for step in steps[0] if step.get("type") == "test"]
+    if not tests:
+        sys.exit(f"{sys.argv[0]}: the workflow preset {name} has no test step: CI would read no results of it")
+    configure = inherited("testPresets", tests[0], ["configurePreset"])
+    binary = configure and inherited("configurePresets", configure, ["binaryDir"])
+    junit = inherited("testPresets", tests[0], ["output", "outputJUnitFile"])
+    if not binary or not junit:
+        sys.exit(f"{sys.argv[0]}: the test preset {tests[0]} of the workflow preset {name} names "
+                 + ("no configure preset with a binaryDir" if not binary else "no outputJUnitFile")
+                 + ": CI cannot find its results")
+    build = os.path.normpath(os.path.join(os.getcwd(), expand(binary, configure)))
+    where = f"\t{build}\t{os.path.join(build, expand(junit, tests[0]))}"
+    for step in steps[0]:
+        print(f"{step.get('type')}\t{step.get('name')}{where if step.get('type') == 'test' else ''}")
+
+
+def foreign(build):
+    """Whether CMake configured BUILD for another machine, as it recorded."""
+    folder = os.path.join(build, "CMakeFiles")
+    try:
+        versions = [name for name in sorted(os.listdir(folder))
+                    if os.path.isfile(os.path.join(folder, name, "CMakeSystem.cmake"))]
+        with open(os.path.join(folder, versions[-1], "CMakeSystem.cmake"), encoding="utf-8") as file:
+            system = file.read()
+    except (OSError, IndexError) as error:
+        fail(f"cannot read which machine {build} was built for (its CMakeFiles/*/CMakeSystem.cmake): {error}")
+        return False
+    return 'set(CMAKE_CROSSCOMPILING "TRUE")' in system
+
+
 def outcomes(junit):
     """The tests of a JUnit file of CTest's: name -> run, fail, notrun or disabled."""
     try:
@@ -115,11 +208,15 @@ def outcomes(junit):
 
 def check_results(manifest):
     labels, allowed_skips = listed("labels"), [entry.split(":")[0] for entry in listed("allowed_skips")]
+    for entry in listed("allowed_skips"):
+        if not re.fullmatch(r"[^:]+: .+", entry):
+            fail(f'allowed_skips\'s entry "{entry}" is not "<test>: <why it may be skipped>"')
     left_out, host_only = set(listed("readme_leaves_out")), "needs-a-host-build"
     with open(manifest, encoding="utf-8") as file:
         runs = [line.rstrip("\n").split("\t") for line in file if line.strip()]
     passed, counts, builds = set(), {"run": 0, "fail": 0, "notrun": 0, "disabled": 0}, {}
-    for build, junit, kind in runs:
+    for build, junit, *kind in runs:
+        kind = kind[0] if kind and kind[0] else "foreign" if foreign(build) else "host"
         results = outcomes(junit)
         builds.setdefault(build, kind)
         for test, status in sorted(results.items()):
@@ -131,6 +228,9 @@ def check_results(manifest):
                      "with a message, or name it in allowed_skips with the reason")
             elif status == "fail":
                 fail(f"{test} failed (in {junit})")
+            elif status not in ("run", "notrun", "disabled"):
+                fail(f'{test} has the status "{status}" (in {junit}), which is none of CTest\'s run, fail, '
+                     "notrun and disabled: CI cannot tell whether it passed")
         if kind == "readme":  # the README's test command
             for test in sorted(results):
                 for label in sorted(left_out & set(tests_of(build).get(test, []))):
@@ -156,8 +256,13 @@ def check_results(manifest):
                      f"that only other builds have must not carry the labels that they leave out")
     for label in set(labels) - carried:
         fail(f"no test of any build carries the label {label}")
+    every_test = {test for build, kind in builds.items() for test in tests_of(build)}
+    for test in sorted(set(allowed_skips) - every_test):
+        fail(f"allowed_skips names {test}, which no build has: remove it from allowed_skips")
+    other = sum(counts.values()) - counts["run"] - counts["fail"] - counts["notrun"] - counts["disabled"]
     print(f"tests: {counts['run']} passed, {counts['fail']} failed, {counts['notrun'] + counts['disabled']} "
-          f"skipped, in {len(runs)} runs of {len(builds)} build folders")
+          f"skipped{f', {other} of another status' if other else ''}, in {len(runs)} runs of {len(builds)} "
+          "build folders")
 
 
 def main(arguments):
@@ -165,6 +270,8 @@ def main(arguments):
         check_lists()
     elif arguments[:1] == ["labelled"] and len(arguments) > 1:
         labelled(arguments[1:])
+    elif arguments[:1] == ["workflow"] and len(arguments) == 2:
+        workflow(arguments[1])
     elif arguments[:1] == ["results"] and len(arguments) == 2:
         check_results(arguments[1])
     else:

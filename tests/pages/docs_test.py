@@ -42,16 +42,36 @@ UNREAD_LINK = re.compile(r"\]\(|\]\[[^]]*\]|^ *\[[^]]+\]: |href=")
 CODE_NAME = re.compile(rf"~?{NAME}(?:::~?{NAME})*(?:\(\))?")
 CODE_EXPRESSION = re.compile(r"[(.&{;]|->|::")
 # A span that quotes with ' is a compiler's or a library's message, not code.
-NOT_CODE = re.compile(r"^error: |^\w+: |^[\w./-]+\.(?:cpp|h|py|sh|json|txt|cmake|md)$|(?:^|\s)-|/|\$ |'")
-CPP_KEYWORDS = set("""auto bool break case catch char class const constexpr continue default delete do double
-    else enum explicit extern false final float for friend if inline int long mutable namespace new noexcept
-    nullptr operator override private protected public return short signed sizeof static static_cast struct
-    switch template this throw true try typedef typename union unsigned using virtual void volatile while
-    NDEBUG NULL LANG LC_ALL LC_MESSAGES""".split())  # and the C library's and POSIX's macros the pages name
+NOT_CODE = re.compile(r"^error: |^\w+: |^[\w./-]+\.(?:cpp|h|py|sh|json|txt|cmake|md|pc|tar\.gz|zip)$|\(%|(?:^|\s)-|/|\$ |'")
+# The files whose code a page may speak of: C++, CMake and the shell.
+CODE = (".h", ".cpp", ".cmake", ".sh", "CMakeLists.txt", ".json", ".in")
+# C++17's keywords, its alternative tokens and the two names of special meaning.
+CPP_KEYWORDS = set("""alignas alignof and and_eq asm auto bitand bitor bool break case catch char char16_t
+    char32_t class compl const const_cast constexpr continue decltype default delete do double dynamic_cast
+    else enum explicit export extern false float for friend goto if inline int long mutable namespace new
+    noexcept not not_eq nullptr operator or or_eq private protected public register reinterpret_cast return
+    short signed sizeof static static_assert static_cast struct switch template this thread_local throw true
+    try typedef typeid typename union unsigned using virtual void volatile wchar_t while xor xor_eq
+    final override""".split())
+# The C library's and POSIX's names that the pages give without std::.
+C_LIBRARY = {"NDEBUG", "NULL", "LANG", "LC_ALL", "LC_MESSAGES", "printf"}
 # The names the pages give that no file of the project holds: those of the other
 # languages they compare with, and those they propose for a reader's own code.
-OTHER_LANGUAGES = {"Command", "GlobCall", "Runnable", "f", "Mgr"}
-READERS_OWN = {"largeInvoker", "myHello"}
+OTHER_LANGUAGES = {"Command", "GlobCall", "Runnable", "f", "Mgr", "interface"}
+READERS_OWN = {"largeInvoker", "myHello", "your", "n"}
+# CMake's and pkg-config's own words that the pages give, which the build's files need not use.
+CMAKE_WORDS = {"FIND_PACKAGE_ARGS", "COMPONENTS", "pcfiledir"}
+
+
+def names_of_code(text, cpp):
+    """The names of a text of code, its comments and strings aside: C++'s, or
+    the # comments of CMake and the shell."""
+    if cpp:
+        text = re.sub(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', " ", text,
+                      flags=re.DOTALL)
+    else:
+        text = re.sub(r"(?m)^[ \t]*#[^\n]*", " ", text)
+    return set(re.findall(NAME, text))
 
 
 class Block:
@@ -362,19 +382,22 @@ class Checker:
         return quoted
 
     def code_words(self):
-        """The names the library's and the demo's code declares or uses: the words
-        of their .h and .cpp files, comments and strings left out."""
+        """The names the library's and the demo's code declares or uses."""
         if not hasattr(self, "cpp_words"):
             self.cpp_words = set()
             for path in self.files:
                 if path.endswith((".h", ".cpp")) and path.startswith(("commands/", "demo/")):
-                    try:
-                        code = re.sub(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', " ",
-                                      self.read(path), flags=re.DOTALL)
-                    except (OSError, UnicodeError):
-                        continue
-                    self.cpp_words.update(re.findall(NAME, code))
+                    self.cpp_words |= self.words_of_code(path)
         return self.cpp_words
+
+    def words_of_code(self, path):
+        """The names of a file's code: comments and strings left out (C++'s, or
+        the # comments of CMake and the shell), so that a name only a comment
+        or a message still gives is no name of the code."""
+        try:
+            return names_of_code(self.read(path), path.endswith((".h", ".cpp")))
+        except (OSError, UnicodeError):
+            return set()
 
     def named_by(self, page):
         """The files and folders a page names: by its marks, its links, and the
@@ -396,31 +419,49 @@ class Checker:
         return named
 
     def spoken_of(self, page):
-        """The words of the files a page speaks of: those it names, those that
-        the pages it names name in turn, and the library, the demo and the
-        build's files, which every page teaches (Markdown and known-bad inputs
-        aside)."""
+        """The names of the code a page speaks of: the library's and the demo's,
+        those of the files it excerpts or draws, and those of the code files it
+        names by a link or a path (a file, not a folder); a page's sub-pages,
+        in its folder (exercises/README.md's exercises), are part of it. Each
+        file's code alone, comments and strings aside; never the pages' own
+        tests. Not every word of every file the pages it names name: those
+        hold an old name in a comment, another program's local of the same
+        name, or this test's own words, and a renamed name passed."""
+        words = set(CPP_KEYWORDS) | C_LIBRARY | CMAKE_WORDS | OTHER_LANGUAGES | READERS_OWN | self.code_words()
         named = self.named_by(page)
-        for name in list(named):
-            if name.endswith(".md") and name != page:
-                named |= self.named_by(name)
-        named |= {"commands", "demo", "cmake", "CMakeLists.txt", "CMakePresets.json"}
-        words = set(CPP_KEYWORDS) | OTHER_LANGUAGES | READERS_OWN
+        shown = self.shown_by(page)
+        # A page's own sub-pages (exercises/README.md's exercises) are part of it.
+        folder = posixpath.dirname(page)
+        for other in list(named):
+            if other.endswith(".md") and other != page and folder and other.startswith(folder + "/"):
+                shown |= self.shown_by(other)
+                named |= self.named_by(other)
         for path in self.files:
-            spoken = path in named or any(path.startswith(name + "/") for name in named if name != ".")
-            if spoken and not path.endswith(".md") and "/known_bad/" not in f"/{path}":
-                try:
-                    words.update(re.findall(NAME, self.read(path)))
-                except (OSError, UnicodeError):
-                    pass
+            if "/known_bad/" in f"/{path}" or path.startswith("tests/pages/") or path.endswith(".md"):
+                continue
+            if path in shown or path.endswith(CODE) and path in named:
+                words |= self.words_of_code(path)
         return words
 
-    def names(self, page, prose):
+    def shown_by(self, page):
+        """The files a page excerpts or draws, by its marks."""
+        try:
+            text = self.read(page)
+        except (OSError, UnicodeError):
+            return set()
+        return {path for mark in MARK.finditer(text) if mark[1] in ("excerpt of", "draws")
+                for path in mark[2].split()}
+
+    def names(self, page, blocks, prose):
         """Every name of the project's code that a code span of the prose gives
         is a word of the files the page speaks of, so that a name renamed in the
         code is renamed in the prose too; an expression's every name is, the
         standard library's (std::...) aside."""
-        words, code = self.spoken_of(page), self.code_words()
+        words = self.spoken_of(page)
+        # One word alone is a name of the code where the code or the page's own
+        # excerpts and diagrams give it.
+        shown = self.code_words() | {name for block in blocks if block.kind in ("cpp", "mermaid")
+                                     for name in names_of_code("\n".join(block.body), block.kind == "cpp")}
         paragraph = []
         for number, line in prose + [(0, None)]:
             if line is not None and line.strip():
@@ -436,9 +477,9 @@ class Checker:
                 bare = re.sub(rf'"[^"]*"|std::{NAME}|\b__{NAME}|(?<=[A-Za-z_0-9>] ){NAME}(?= *[{{(=;])', " ", said)
                 if CODE_NAME.fullmatch(said):
                     # One word alone may be a package's or a preset's: it names
-                    # code when the library or the demo uses it, or by its shape.
+                    # code when the code or the page's blocks give it, or by its shape.
                     given = [name for name in re.findall(NAME, bare)
-                             if name in code or re.search("[a-z][A-Z]", name) or said != name]
+                             if name in shown or re.search("[a-z][A-Z]", name) or said != name]
                 elif CODE_EXPRESSION.search(said):
                     given = re.findall(NAME, bare)
                 else:
@@ -448,8 +489,8 @@ class Checker:
                 for name in dict.fromkeys(given):
                     if name not in words:
                         self.fail(page, number, f"`{said}` names `{name}`, which is not a word of the "
-                                  "files this page speaks of (those it names, those they name, the "
-                                  "library, the demo and the build): rename it as the code was")
+                                  "code this page speaks of (the library's, the demo's, and that of the files it "
+                                  "excerpts, draws or names; comments and strings aside): rename it as the code was")
             paragraph = []
 
     def headings(self, path):
@@ -642,7 +683,7 @@ def main(arguments):
             if mode == "check" and prose:
                 checker.figures(page, prose)
                 checker.measured(page, blocks, prose)
-                checker.names(page, prose)
+                checker.names(page, blocks, prose)
                 checker.links(page, prose)
                 quoted |= checker.quotes(page, words)
                 if (checker.checked, checker.failures) == (checked_before, failures_before):
