@@ -195,19 +195,11 @@ endfunction()
 expect_headers_in(absolute-includedir-in-the-prefix "${SCRATCH}/absolute-includedir-in-the-prefix-prefix/include" MOVED)
 # CMake refuses an include folder of a package inside the source tree, where a
 # build folder may lie: elsewhere is the system's temporary folder.
-set(temporary "$ENV{TMPDIR}")
-if(temporary STREQUAL "" AND IS_DIRECTORY /tmp)
-    set(temporary /tmp)
-endif()
-if(temporary STREQUAL "")
+include("${CMAKE_CURRENT_LIST_DIR}/temporary_folder.cmake")
+commands_temporary_folder(elsewhere "commands elsewhere (ü) [1] $x " "${SCRATCH}")
+if(elsewhere STREQUAL "")
     message(STATUS "absolute-includedir-elsewhere left out: no TMPDIR and no /tmp for a folder outside the tree")
 else()
-    # Named for this scratch folder, and removed first, so that a run that
-    # failed halfway leaves nothing that the next one does not remove.
-    string(SHA1 run "${SCRATCH}")
-    string(SUBSTRING "${run}" 0 8 run)
-    set(elsewhere "${temporary}/commands elsewhere (ü) [1] $x ${run}")
-    file(REMOVE_RECURSE "${elsewhere}")
     expect_headers_in(absolute-includedir-elsewhere "${elsewhere}/include")
     file(REMOVE_RECURSE "${elsewhere}")
 endif()

@@ -29,6 +29,7 @@ file(MAKE_DIRECTORY "${scratch}")
 
 include("${CMAKE_CURRENT_LIST_DIR}/../../testkit/run_step.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/cache_value.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/temporary_folder.cmake")
 
 # Every file of the tar archive ARCHIVE, sorted, without a leading "./":
 # folders, which end in a slash, are left out.
@@ -95,19 +96,11 @@ elseif(CPACK)
     if(CONFIG)
         set(cpack_config -C "${CONFIG}")
     endif()
-    set(temporary "$ENV{TMPDIR}")
-    if(temporary STREQUAL "" AND IS_DIRECTORY /tmp)
-        set(temporary /tmp)
-    endif()
-    string(FIND "${temporary}" "[" bracket)
-    if(temporary STREQUAL "" OR NOT bracket EQUAL -1)
+    commands_temporary_folder(packages commands-cpack- "${BUILD}") # removed last too
+    string(FIND "${packages}" "[" bracket)
+    if(packages STREQUAL "" OR NOT bracket EQUAL -1)
         message(FATAL_ERROR "no temporary folder without a [ in its path (TMPDIR or /tmp) for cpack's archives")
     endif()
-    # Named for this build, and removed first and last.
-    string(SHA1 run "${BUILD}")
-    string(SUBSTRING "${run}" 0 8 run)
-    set(packages "${temporary}/commands-cpack-${run}")
-    file(REMOVE_RECURSE "${packages}")
     run("${CMAKE_CPACK_COMMAND}" --config "${BUILD}/CPackConfig.cmake" ${cpack_config} -B "${packages}")
     execute_process(COMMAND "${CMAKE_CPACK_COMMAND}" --config "${BUILD}/CPackConfig.cmake" ${cpack_config}
                             -B "${scratch}/packages [1]"
