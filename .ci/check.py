@@ -5,8 +5,6 @@ people.
 
     check.py lists                 CI's lists (in the environment) held to
                                    CMakePresets.json, the README and CONTRIBUTING
-    check.py labelled LABEL...     of the JSON listing on standard input, the
-                                   tests that carry a LABEL, as one regex for -E
     check.py workflow PRESET       the steps of a workflow preset of
                                    CMakePresets.json, a line each (type and
                                    name; the test step's build folder and JUnit
@@ -17,7 +15,8 @@ people.
                                    command), partial (a build of one test) or
                                    nothing (a build for this machine or another,
                                    as CMake recorded it), a tab between):
-                                   skipped, never run, labels; then the totals
+                                   skipped, never run, labels, the test programs
+                                   every Linux build runs; then the totals
 
 Each failure is one line on standard error; the check exits with 1 after any.
 """
@@ -98,26 +97,26 @@ def version(compiler):
 
 
 @functools.lru_cache(maxsize=None)
-def tests_of(build):
-    """The tests of a build folder, by CTest's JSON listing: name -> labels."""
+def listing(build):
+    """The tests of a build folder, as CTest's JSON listing gives them."""
     done = subprocess.run(["ctest", "--test-dir", build, "--show-only=json-v1"], capture_output=True, text=True,
                           check=False)
     if done.returncode != 0:
         fail(f"ctest cannot list the tests of {build}:\n{done.stderr}")
-        return {}
+        return []
+    return json.loads(done.stdout)["tests"]
+
+
+def tests_of(build):
+    """The tests of a build folder: name -> labels."""
     return {test["name"]: [label for property in test.get("properties", []) if property["name"] == "LABELS"
                            for label in property["value"]]
-            for test in json.loads(done.stdout)["tests"]}
+            for test in listing(build)}
 
 
-def labelled(labels):
-    """One regex for ctest -E: the tests of the listing that carry any label."""
-    tests = json.load(sys.stdin)["tests"]
-    names = [re.sub(r"([][.()*+?^$|\\{}])", r"\\\1", test["name"]) for test in tests
-             if any(property["name"] == "LABELS" and set(property["value"]) & set(labels)
-                    for property in test.get("properties", []))]
-    if names:
-        print("^(" + "|".join(names) + ")$")
+def programs_of(build):
+    """The names of the programs the tests of a build folder run (an emulator's too)."""
+    return {os.path.basename(word) for test in listing(build) for word in test.get("command", [])}
 
 
 def presets():
@@ -179,8 +178,9 @@ def workflow(name):
         print(f"{step.get('type')}\t{step.get('name')}{where if step.get('type') == 'test' else ''}")
 
 
-def foreign(build):
-    """Whether CMake configured BUILD for another machine, as it recorded."""
+def system_of(build):
+    """The system CMake configured BUILD for, as it recorded (Linux, Windows,
+    Emscripten...), and whether that is another machine's."""
     folder = os.path.join(build, "CMakeFiles")
     try:
         versions = [name for name in sorted(os.listdir(folder))
@@ -189,8 +189,11 @@ def foreign(build):
             system = file.read()
     except (OSError, IndexError) as error:
         fail(f"cannot read which machine {build} was built for (its CMakeFiles/*/CMakeSystem.cmake): {error}")
-        return False
-    return 'set(CMAKE_CROSSCOMPILING "TRUE")' in system
+        return None, False
+    name = re.search(r'^set\(CMAKE_SYSTEM_NAME "([^"]+)"\)$', system, re.MULTILINE)
+    if not name:
+        fail(f"cannot read which system {build} was built for: its CMakeSystem.cmake sets no CMAKE_SYSTEM_NAME")
+    return name and name[1], 'set(CMAKE_CROSSCOMPILING "TRUE")' in system
 
 
 def outcomes(junit):
@@ -212,11 +215,14 @@ def check_results(manifest):
         if not re.fullmatch(r"[^:]+: .+", entry):
             fail(f'allowed_skips\'s entry "{entry}" is not "<test>: <why it may be skipped>"')
     left_out, host_only = set(listed("readme_leaves_out")), "needs-a-host-build"
+    linux_builds_run = listed("linux_builds_run")
     with open(manifest, encoding="utf-8") as file:
         runs = [line.rstrip("\n").split("\t") for line in file if line.strip()]
-    passed, counts, builds = set(), {"run": 0, "fail": 0, "notrun": 0, "disabled": 0}, {}
+    passed, counts, builds, systems = set(), {"run": 0, "fail": 0, "notrun": 0, "disabled": 0}, {}, {}
     for build, junit, *kind in runs:
-        kind = kind[0] if kind and kind[0] else "foreign" if foreign(build) else "host"
+        if build not in systems:
+            systems[build] = system_of(build)
+        kind = kind[0] if kind and kind[0] else "foreign" if systems[build][1] else "host"
         results = outcomes(junit)
         builds.setdefault(build, kind)
         for test, status in sorted(results.items()):
@@ -240,6 +246,10 @@ def check_results(manifest):
     for build, kind in sorted(builds.items()):
         if kind == "partial":  # a build of one test, whose others are another part's
             continue
+        if systems[build][0] == "Linux":
+            for program in sorted(set(linux_builds_run) - programs_of(build)):
+                fail(f"{build}, a build for Linux, has no test that runs {program}, which every Linux build "
+                     "runs: its configure says why")
         for test, its_labels in sorted(tests_of(build).items()):
             carried.update(its_labels)
             for label in its_labels:
@@ -268,8 +278,6 @@ def check_results(manifest):
 def main(arguments):
     if arguments[:1] == ["lists"]:
         check_lists()
-    elif arguments[:1] == ["labelled"] and len(arguments) > 1:
-        labelled(arguments[1:])
     elif arguments[:1] == ["workflow"] and len(arguments) == 2:
         workflow(arguments[1])
     elif arguments[:1] == ["results"] and len(arguments) == 2:

@@ -3,8 +3,9 @@
 tests, one that passes and one that CTest skips when SCRATCH_SKIP is set: each
 fault CI must catch is made by CTest itself (a skip, a test no run ran, a
 results file missing or empty, a status it never wrote), and check.py must
-fail, naming it, as on an allowed skip that names no test or gives no reason;
-the clean run, and a skip allowed, must pass.
+fail, naming it, as on an allowed skip that names no test or gives no reason,
+and on a Linux build without a test program that every Linux build runs; the clean run,
+and a skip allowed, must pass.
 
     ci_check_test.py CHECK_PY SCRATCH CMAKE CTEST
 """
@@ -68,34 +69,42 @@ with open(clean, encoding="utf-8") as file:
     text = file.read()
 with open(unknown, "w", encoding="utf-8") as file:
     file.write(text.replace('status="run"', 'status="flaky"', 1))
-environment = dict(os.environ, ci_labels="same-in-every-build", ci_readme_leaves_out="", ci_allowed_skips="")
+environment = dict(os.environ, ci_labels="same-in-every-build", ci_readme_leaves_out="", ci_allowed_skips="",
+                   ci_linux_builds_run="")
 # Each case: its runs (JUnit file, and a kind, as .ci/run writes them: empty
-# for check.py to read the build's machine), CI's allowed_skips, what check.py
-# must say, and whether it must pass.
+# for check.py to read the build's machine), CI's lists that differ from the
+# above, what check.py must say, and whether it must pass.
 cases = [
-    ("the clean run", [(clean, "host")], "", "tests: 2 passed, 0 failed, 0 skipped", True),
-    ("the build's machine read from CMake", [(clean, "")], "", "tests: 2 passed, 0 failed, 0 skipped", True),
-    ("a build for another machine, read from CMake, with a test that needs this one", [(on_foreign, "")], "",
+    ("the clean run", [(clean, "host")], {"ci_linux_builds_run": "cmake"}, "tests: 2 passed, 0 failed, 0 skipped",
+     True),
+    ("the build's machine read from CMake", [(clean, "")], {}, "tests: 2 passed, 0 failed, 0 skipped", True),
+    ("a build for another machine, read from CMake, with a test that needs this one", [(on_foreign, "")], {},
      "a build for another machine, has the test passes, labelled needs-a-host-build", False),
     ("a skip allowed, in a run beside one where it passes", [(skipped, "host"), (clean, "host")],
-     "skips: its reason", "tests: 3 passed, 0 failed, 1 skipped", True),
-    ("a skipped test", [(skipped, "host")], "", "CTest skipped skips (in ", False),
-    ("a test no run ran", [(passes, "host")], "", "skips (of ", False),
-    ("a results file missing", [(os.path.join(scratch, "none.xml"), "host")], "", "cannot read the results", False),
-    ("a results file of no test", [(empty, "partial")], "", "holds no test", False),
-    ("a status CTest never wrote, beside a run where the test passes", [(unknown, "host"), (clean, "host")], "",
+     {"ci_allowed_skips": "skips: its reason"}, "tests: 3 passed, 0 failed, 1 skipped", True),
+    ("a skipped test", [(skipped, "host")], {}, "CTest skipped skips (in ", False),
+    ("a test no run ran", [(passes, "host")], {}, "skips (of ", False),
+    ("a results file missing", [(os.path.join(scratch, "none.xml"), "host")], {}, "cannot read the results", False),
+    ("a results file of no test", [(empty, "partial")], {}, "holds no test", False),
+    ("a status CTest never wrote, beside a run where the test passes", [(unknown, "host"), (clean, "host")], {},
      'has the status "flaky"', False),
-    ("an allowed skip of no test", [(clean, "host")], "gone: its reason", "allowed_skips names gone", False),
-    ("an allowed skip without its reason", [(skipped, "host")], "skips", 'allowed_skips\'s entry "skips"', False),
+    ("an allowed skip of no test", [(clean, "host")], {"ci_allowed_skips": "gone: its reason"},
+     "allowed_skips names gone", False),
+    ("an allowed skip without its reason", [(skipped, "host")], {"ci_allowed_skips": "skips"},
+     'allowed_skips\'s entry "skips"', False),
 ]
+if sys.platform.startswith("linux"):  # the scratch build is a Linux one only here
+    cases.append(("a Linux build without a test program every Linux build runs", [(clean, "host")],
+                  {"ci_linux_builds_run": "gone"}, "has no test that runs gone, which every Linux build runs",
+                  False))
 failed = 0
-for name, runs, allowed_skips, words, passing in cases:
+for name, runs, lists, words, passing in cases:
     manifest = os.path.join(scratch, "runs.tsv")
     with open(manifest, "w", encoding="utf-8") as file:
         file.writelines(f"{foreign if results == on_foreign else build}\t{results}\t{kind}\n"
                         for results, kind in runs)
     done = subprocess.run([sys.executable, check_py, "results", manifest], capture_output=True, text=True,
-                          env=dict(environment, ci_allowed_skips=allowed_skips), check=False)
+                          env=dict(environment, **lists), check=False)
     said = done.stdout + done.stderr
     if (done.returncode == 0) != passing or words not in said:
         failed += 1
