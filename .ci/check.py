@@ -12,9 +12,11 @@ people.
                                    it cannot read or one with no test step
     check.py results MANIFEST      every run that MANIFEST names (build folder,
                                    JUnit file, and readme (the README's test
-                                   command), partial (a build of one test) or
-                                   nothing (a build for this machine or another,
-                                   as CMake recorded it), a tab between):
+                                   command), source (another run of the source
+                                   build), partial (a build of one test) or
+                                   nothing (a build beside the source build, for
+                                   this machine or another, as CMake recorded
+                                   it), a tab between):
                                    skipped, never run, labels, the test programs
                                    every Linux build runs; then the totals
 
@@ -116,7 +118,8 @@ def tests_of(build):
 
 def programs_of(build):
     """The names of the programs the tests of a build folder run (an emulator's too)."""
-    return {os.path.basename(word) for test in listing(build) for word in test.get("command", [])}
+    return {os.path.basename(word) for test in listing(build) for word in test.get("command", [])
+            if os.path.isfile(word)}
 
 
 def presets():
@@ -215,6 +218,7 @@ def check_results(manifest):
         if not re.fullmatch(r"[^:]+: .+", entry):
             fail(f'allowed_skips\'s entry "{entry}" is not "<test>: <why it may be skipped>"')
     left_out, host_only = set(listed("readme_leaves_out")), "needs-a-host-build"
+    source_alone = set(listed("source_build_alone"))
     linux_builds_run = listed("linux_builds_run")
     with open(manifest, encoding="utf-8") as file:
         runs = [line.rstrip("\n").split("\t") for line in file if line.strip()]
@@ -242,6 +246,11 @@ def check_results(manifest):
                 for label in sorted(left_out & set(tests_of(build).get(test, []))):
                     fail(f"the README's test command ran {test}, labelled {label}, which its test preset "
                          "must leave out")
+        if kind in ("host", "foreign"):  # a build beside the source build
+            for test in sorted(results):
+                for label in sorted(source_alone & set(tests_of(build).get(test, []))):
+                    fail(f"{test}, labelled {label}, ran in {build}, beside the source build: its test preset "
+                         "must leave that label out, as beside-the-default does")
     carried = set()
     for build, kind in sorted(builds.items()):
         if kind == "partial":  # a build of one test, whose others are another part's

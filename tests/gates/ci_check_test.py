@@ -4,8 +4,9 @@ tests, one that passes and one that CTest skips when SCRATCH_SKIP is set: each
 fault CI must catch is made by CTest itself (a skip, a test no run ran, a
 results file missing or empty, a status it never wrote), and check.py must
 fail, naming it, as on an allowed skip that names no test or gives no reason,
-and on a Linux build without a test program that every Linux build runs; the clean run,
-and a skip allowed, must pass.
+on a Linux build without a test program that every Linux build runs, and on
+a build beside the source build that ran a test of a label only the source
+build runs; the clean run, and a skip allowed, must pass.
 
     ci_check_test.py CHECK_PY SCRATCH CMAKE CTEST
 """
@@ -45,8 +46,11 @@ status, said = run(cmake, "-S", source, "-B", build)
 foreign = os.path.join(scratch, "foreign")
 status_foreign, said_foreign = run(cmake, "-S", source, "-B", foreign, "-DCMAKE_SYSTEM_NAME=Generic",
                                    "-DSCRATCH_LABEL=needs-a-host-build")
-if status != 0 or status_foreign != 0:
-    sys.exit(f"{sys.argv[0]}: the scratch project does not configure:\n{said}{said_foreign}")
+# And one for another system whose tests need no particular machine.
+generic = os.path.join(scratch, "generic")
+status_generic, said_generic = run(cmake, "-S", source, "-B", generic, "-DCMAKE_SYSTEM_NAME=Generic")
+if status != 0 or status_foreign != 0 or status_generic != 0:
+    sys.exit(f"{sys.argv[0]}: the scratch project does not configure:\n{said}{said_foreign}{said_generic}")
 empty = os.path.join(scratch, "empty.xml")
 with open(empty, "w", encoding="utf-8") as file:
     file.write('<?xml version="1.0" encoding="UTF-8"?>\n<testsuite name="x" tests="0"></testsuite>\n')
@@ -62,15 +66,15 @@ def junit(name, *selection, skip=False, folder=build):
 
 
 clean, skipped, passes = junit("clean"), junit("skipped", skip=True), junit("passes", "-R", "^passes$")
-on_foreign = junit("foreign", folder=foreign)
+on_foreign, on_generic = junit("foreign", folder=foreign), junit("generic", folder=generic)
 # A status CTest's JUnit may one day hold, in a copy of the clean run's.
 unknown = os.path.join(scratch, "unknown.xml")
 with open(clean, encoding="utf-8") as file:
     text = file.read()
 with open(unknown, "w", encoding="utf-8") as file:
     file.write(text.replace('status="run"', 'status="flaky"', 1))
-environment = dict(os.environ, ci_labels="same-in-every-build", ci_readme_leaves_out="", ci_allowed_skips="",
-                   ci_linux_builds_run="")
+environment = dict(os.environ, ci_labels="same-in-every-build", ci_readme_leaves_out="",
+                   ci_source_build_alone="", ci_allowed_skips="", ci_linux_builds_run="")
 # Each case: its runs (JUnit file, and a kind, as .ci/run writes them: empty
 # for check.py to read the build's machine), CI's lists that differ from the
 # above, what check.py must say, and whether it must pass.
@@ -92,17 +96,23 @@ cases = [
      "allowed_skips names gone", False),
     ("an allowed skip without its reason", [(skipped, "host")], {"ci_allowed_skips": "skips"},
      'allowed_skips\'s entry "skips"', False),
+    ("a label of the source build alone, run beside it", [(clean, "host")],
+     {"ci_source_build_alone": "same-in-every-build"}, "passes, labelled same-in-every-build, ran in ", False),
+    ("a label of the source build alone, run in it", [(clean, "source")],
+     {"ci_source_build_alone": "same-in-every-build"}, "tests: 2 passed, 0 failed, 0 skipped", True),
+    ("a build for another system, which need not run what every Linux build runs", [(on_generic, "")],
+     {"ci_linux_builds_run": "gone"}, "tests: 2 passed, 0 failed, 0 skipped", True),
 ]
 if sys.platform.startswith("linux"):  # the scratch build is a Linux one only here
     cases.append(("a Linux build without a test program every Linux build runs", [(clean, "host")],
                   {"ci_linux_builds_run": "gone"}, "has no test that runs gone, which every Linux build runs",
                   False))
+folders = {on_foreign: foreign, on_generic: generic}  # each run's build folder, the scratch build's if not here
 failed = 0
 for name, runs, lists, words, passing in cases:
     manifest = os.path.join(scratch, "runs.tsv")
     with open(manifest, "w", encoding="utf-8") as file:
-        file.writelines(f"{foreign if results == on_foreign else build}\t{results}\t{kind}\n"
-                        for results, kind in runs)
+        file.writelines(f"{folders.get(results, build)}\t{results}\t{kind}\n" for results, kind in runs)
     done = subprocess.run([sys.executable, check_py, "results", manifest], capture_output=True, text=True,
                           env=dict(environment, **lists), check=False)
     said = done.stdout + done.stderr
