@@ -1,24 +1,23 @@
 #!/usr/bin/env python3
-"""What .ci/run checks, read from files and from CTest's machine-readable
-output (its JSON listing and its JUnit results), never from its words for
-people.
+"""CI's lists (.ci/lists.json, or the file CI_LISTS names) and what .ci/run
+checks, read from files and from CTest's machine-readable output (its JSON
+listing and its JUnit results), never from its words for people.
 
-    check.py lists                 CI's lists (in the environment) held to
-                                   CMakePresets.json, the README and CONTRIBUTING
-    check.py workflow PRESET       the steps of a workflow preset of
-                                   CMakePresets.json, a line each (type and
-                                   name; the test step's build folder and JUnit
-                                   file too; a tab between): fails on a preset
-                                   it cannot read or one with no test step
-    check.py results MANIFEST      every run that MANIFEST names (build folder,
-                                   JUnit file, and readme (the README's test
-                                   command), source (another run of the source
-                                   build), partial (a build of one test) or
-                                   nothing (a build beside the source build, for
-                                   this machine or another, as CMake recorded
-                                   it), a tab between):
-                                   skipped, never run, labels, the test programs
-                                   every Linux build runs; then the totals
+    check.py list NAME          the items of a list, a line each; packages with
+                                those of compilers and cpus
+    check.py lists              the lists held to CMakePresets.json, the
+                                README and CONTRIBUTING
+    check.py parts SOURCE       each workflow run of CI, a line each: its kind
+                                (readme, source or beside), its part's name,
+                                its preset, the variable and value it is run
+                                with (- for none), its build folder and JUnit
+                                file, a tab between; those of source_workflows
+                                in the tree SOURCE
+    check.py results MANIFEST   every run that MANIFEST names (build folder,
+                                JUnit file, and a kind: readme, source, beside
+                                or partial, a build of one test; a tab
+                                between): skipped, never run, labels, the test
+                                programs every Linux build runs; then the totals
 
 Each failure is one line on standard error; the check exits with 1 after any.
 """
@@ -30,6 +29,7 @@ import subprocess
 import sys
 import xml.etree.ElementTree as ElementTree
 
+LISTS = os.environ.get("CI_LISTS") or os.path.join(os.path.dirname(os.path.abspath(__file__)), "lists.json")
 failures = []
 
 
@@ -38,33 +38,71 @@ def fail(what):
     print(f"{sys.argv[0]}: {what}", file=sys.stderr)
 
 
+def read_json(path):
+    try:
+        with open(path, encoding="utf-8") as file:
+            return json.load(file)
+    except (OSError, ValueError) as error:
+        sys.exit(f"{sys.argv[0]}: cannot read {path}: {error}")
+
+
 def listed(name):
-    """A list of .ci/run, passed in the environment as ci_<name>, one item a line."""
-    return [item for item in os.environ.get("ci_" + name, "").split("\n") if item]
+    """The items of a list of CI's: a list, or for the lists that give each
+    item a value (a reason, a workflow), an object."""
+    entry = read_lists().get(name)
+    if not isinstance(entry, dict) or not isinstance(entry.get("what"), str) or "items" not in entry:
+        sys.exit(f'{sys.argv[0]}: {LISTS} has no list {name} (an object with what it holds, "what", and its "items")')
+    return entry["items"]
+
+
+@functools.lru_cache(maxsize=None)
+def read_lists():
+    return read_json(LISTS)
+
+
+def packages():
+    """Debian's packages of CI: its list, each compiler's (clang++-16 from
+    clang-16) and each CPU's cross compiler."""
+    return (listed("packages") + [compiler.replace("clang++", "clang", 1) for compiler in listed("compilers")]
+            + ["g++-" + cpu for cpu in listed("cpus")])
+
+
+@functools.lru_cache(maxsize=None)
+def labels():
+    """The labels: name -> the workflow of the source build that alone runs
+    its tests, or everywhere; and those the README's test command leaves out,
+    and those the source build alone runs."""
+    where, source = listed("labels"), listed("source_workflows")
+    for label, workflow in where.items():
+        if workflow != "everywhere" and workflow not in source:
+            fail(f'the label {label} is run in "{workflow}", which is neither a workflow of source_workflows '
+                 "nor everywhere")
+    readme_leaves_out = {label for label, workflow in where.items() if workflow in source[1:]}
+    return where, readme_leaves_out, {label for label, workflow in where.items() if workflow in source}
 
 
 def check_lists():
-    with open("CMakePresets.json", encoding="utf-8") as file:
-        presets = [preset["name"] for preset in json.load(file)["workflowPresets"]]
-    not_run_here = listed("not_run_here")
-    for entry in not_run_here:
-        if not re.fullmatch(r"[a-z0-9_-]+: .+", entry):
-            fail(f'not_run_here\'s entry "{entry}" is not "<preset>: <why it cannot run here>"')
-    ours = listed("source_workflows") + listed("workflows") + [entry.split(":")[0] for entry in not_run_here]
+    presets = [preset["name"] for preset in read_json("CMakePresets.json")["workflowPresets"]]
+    ours = listed("source_workflows") + listed("workflows") + list(listed("not_run_here"))
     for preset in set(ours) - set(presets):
         fail(f"{preset} is in source_workflows, workflows or not_run_here, but CMakePresets.json has no such "
              "workflow preset")
     for preset in set(presets) - set(ours):
         fail(f"CMakePresets.json has the workflow preset {preset}, which CI neither runs nor names: add it to "
-             "workflows, or to not_run_here with the reason, in .ci/run")
+             f"workflows, or to not_run_here with the reason, in {LISTS}")
+    for preset, (of, _) in listed("each_of").items():
+        listed(of)
+        if preset not in listed("workflows"):
+            fail(f"each_of names {preset}, which is not in workflows")
+    labels()
     with open("README.md", encoding="utf-8") as file:
         readme = file.read()
     installs = re.findall(r"^sudo apt-get install (.*)$", readme, re.MULTILINE)
     if not installs:
         fail('README.md shows no line "sudo apt-get install ..." to hold to CI\'s packages')
     for package in " ".join(installs).split():
-        if package not in listed("packages"):
-            fail(f"README.md installs {package}, which .ci/run does not: add it to packages")
+        if package not in packages():
+            fail(f"README.md installs {package}, which CI does not: add it to packages in {LISTS}")
     test_command = f"cmake --workflow --preset {listed('source_workflows')[0]}"
     if test_command not in readme.split("\n"):
         fail(f"README.md no longer shows: {test_command}")
@@ -98,43 +136,12 @@ def version(compiler):
     return done.stdout.strip()
 
 
-@functools.lru_cache(maxsize=None)
-def listing(build):
-    """The tests of a build folder, as CTest's JSON listing gives them."""
-    done = subprocess.run(["ctest", "--test-dir", build, "--show-only=json-v1"], capture_output=True, text=True,
-                          check=False)
-    if done.returncode != 0:
-        fail(f"ctest cannot list the tests of {build}:\n{done.stderr}")
-        return []
-    return json.loads(done.stdout)["tests"]
-
-
-def tests_of(build):
-    """The tests of a build folder: name -> labels."""
-    return {test["name"]: [label for property in test.get("properties", []) if property["name"] == "LABELS"
-                           for label in property["value"]]
-            for test in listing(build)}
-
-
-def programs_of(build):
-    """The names of the programs the tests of a build folder run (an emulator's too)."""
-    return {os.path.basename(word) for test in listing(build) for word in test.get("command", [])
-            if os.path.isfile(word)}
-
-
-def presets():
-    try:
-        with open("CMakePresets.json", encoding="utf-8") as file:
-            return json.load(file)
-    except (OSError, ValueError) as error:
-        sys.exit(f"{sys.argv[0]}: cannot read CMakePresets.json: {error}")
-
-
-def workflow(name):
-    """The steps of the workflow preset NAME, its test step with its build
-    folder and JUnit file, by the presets' own rules: a preset inherits what it does
-    not set; ${sourceDir}, ${presetName} and $env{...} are expanded."""
-    document = presets()
+def test_step(name, tree, environment):
+    """The build folder and JUnit file of the test step of the workflow preset
+    NAME of TREE's CMakePresets.json, by the presets' own rules: a preset
+    inherits what it does not set; ${sourceDir}, ${presetName} and $env{...}
+    (ENVIRONMENT over this one's) are expanded."""
+    document = read_json(os.path.join(tree, "CMakePresets.json"))
 
     def preset(kind, preset_name):
         found = [each for each in document.get(kind, []) if each.get("name") == preset_name]
@@ -159,8 +166,9 @@ def workflow(name):
         return None
 
     def expand(text, preset_name):
-        text = text.replace("${sourceDir}", os.getcwd()).replace("${presetName}", preset_name)
-        return re.sub(r"\$env\{(\w+)\}", lambda variable: os.environ.get(variable[1], ""), text)
+        text = text.replace("${sourceDir}", tree).replace("${presetName}", preset_name)
+        variables = dict(os.environ, **environment)
+        return re.sub(r"\$env\{(\w+)\}", lambda variable: variables.get(variable[1], ""), text)
 
     steps = [each.get("steps", []) for each in document.get("workflowPresets", []) if each.get("name") == name]
     if not steps:
@@ -175,12 +183,53 @@ def workflow(name):
         sys.exit(f"{sys.argv[0]}: the test preset {tests[0]} of the workflow preset {name} names "
                  + ("no configure preset with a binaryDir" if not binary else "no outputJUnitFile")
                  + ": CI cannot find its results")
-    build = os.path.normpath(os.path.join(os.getcwd(), expand(binary, configure)))
-    where = f"\t{build}\t{os.path.join(build, expand(junit, tests[0]))}"
-    for step in steps[0]:
-        print(f"{step.get('type')}\t{step.get('name')}{where if step.get('type') == 'test' else ''}")
+    build = os.path.normpath(os.path.join(tree, expand(binary, configure)))
+    return build, os.path.join(build, expand(junit, tests[0]))
 
 
+def parts(source):
+    """Each workflow run of CI, as check.py parts prints it."""
+    def line(kind, part, preset, tree, variable="-", value="-"):
+        build, junit = test_step(preset, tree, {} if variable == "-" else {variable: value})
+        print("\t".join([kind, part, preset, variable, value, build, junit]))
+
+    for index, preset in enumerate(listed("source_workflows")):
+        line("source" if index else "readme", preset, preset, os.path.abspath(source))
+    each_of = listed("each_of")
+    for preset in listed("workflows"):
+        if preset in each_of:
+            of, variable = each_of[preset]
+            for value in listed(of):
+                line("beside", f"{preset}-{value}", preset, os.getcwd(), variable, value)
+        else:
+            line("beside", preset, preset, os.getcwd())
+
+
+@functools.lru_cache(maxsize=None)
+def listing(build):
+    """The tests of a build folder, as CTest's JSON listing gives them."""
+    done = subprocess.run(["ctest", "--test-dir", build, "--show-only=json-v1"], capture_output=True, text=True,
+                          check=False)
+    if done.returncode != 0:
+        fail(f"ctest cannot list the tests of {build}:\n{done.stderr}")
+        return []
+    return json.loads(done.stdout)["tests"]
+
+
+def tests_of(build):
+    """The tests of a build folder: name -> labels."""
+    return {test["name"]: [label for property in test.get("properties", []) if property["name"] == "LABELS"
+                           for label in property["value"]]
+            for test in listing(build)}
+
+
+def programs_of(build):
+    """The names of the programs the tests of a build folder run (an emulator's too)."""
+    return {os.path.basename(word) for test in listing(build) for word in test.get("command", [])
+            if os.path.isfile(word)}
+
+
+@functools.lru_cache(maxsize=None)
 def system_of(build):
     """The system CMake configured BUILD for, as it recorded (Linux, Windows,
     Emscripten...), and whether that is another machine's."""
@@ -212,71 +261,83 @@ def outcomes(junit):
     return results
 
 
+def check_run(build, junit, kind, passed, counts):
+    """One run's results: what failed or was skipped, and labels run where
+    they must not be; its passes are added to PASSED[BUILD]."""
+    allowed_skips = listed("allowed_skips")
+    _, readme_leaves_out, source_alone = labels()
+    results = outcomes(junit)
+    for test, status in sorted(results.items()):
+        counts[status] = counts.get(status, 0) + 1
+        if status == "run":
+            passed.setdefault(build, set()).add(test)
+        elif status in ("notrun", "disabled") and test not in allowed_skips:
+            fail(f"CTest skipped {test} (in {junit}): make it pass or fail, leave it out at configure time "
+                 f"with a message, or name it in allowed_skips with the reason")
+        elif status == "fail":
+            fail(f"{test} failed (in {junit})")
+        elif status not in ("run", "notrun", "disabled"):
+            fail(f'{test} has the status "{status}" (in {junit}), which is none of CTest\'s run, fail, '
+                 "notrun and disabled: CI cannot tell whether it passed")
+    for test in sorted(results):
+        its_labels = set(tests_of(build).get(test, []))
+        for label in sorted(readme_leaves_out & its_labels if kind == "readme" else ()):
+            fail(f"the README's test command ran {test}, labelled {label}, which its test preset must leave out")
+        for label in sorted(source_alone & its_labels if kind == "beside" else ()):
+            fail(f"{test}, labelled {label}, ran in {build}, beside the source build: its test preset must "
+                 "leave that label out, as beside-the-default does")
+
+
+def check_build(build, kind, passed, source_build):
+    """One build folder's tests: their labels, and each passed in a run of
+    that build (or, of a label the source build alone runs, in the source
+    build); a Linux build runs the programs of linux_builds_run."""
+    where, readme_leaves_out, source_alone = labels()
+    name, foreign = system_of(build)
+    if name == "Linux":
+        for program in sorted(set(listed("linux_builds_run")) - programs_of(build)):
+            fail(f"{build}, a build for Linux, has no test that runs {program}, which every Linux build runs: "
+                 "its configure says why")
+    for test, its_labels in sorted(tests_of(build).items()):
+        for label in its_labels:
+            if label not in where:
+                fail(f'the test {test} carries the label "{label}", which is none of: {" ".join(where)}')
+        for label in sorted(readme_leaves_out & set(its_labels)):
+            if "same-in-every-build" in its_labels:
+                fail(f"the test {test} is labelled both {label} and same-in-every-build: a test that the "
+                     "README's test command leaves out does not read as cheap")
+        if "needs-a-host-build" in its_labels and foreign:
+            fail(f"{build}, a build for another machine, has the test {test}, labelled needs-a-host-build")
+        theirs = kind == "beside" and source_alone & set(its_labels)
+        if theirs and test not in (tests_of(source_build) if source_build else {}):
+            fail(f"{test} (of {build}) is labelled {', '.join(sorted(theirs))}, which the source build alone runs, "
+                 "but the source build has no such test")
+        elif not theirs and test not in passed.get(build, set()):
+            fail(f"{test} (of {build}; labels: {', '.join(its_labels) or 'none'}) passed in no run of that build")
+
+
 def check_results(manifest):
-    labels, allowed_skips = listed("labels"), [entry.split(":")[0] for entry in listed("allowed_skips")]
-    for entry in listed("allowed_skips"):
-        if not re.fullmatch(r"[^:]+: .+", entry):
-            fail(f'allowed_skips\'s entry "{entry}" is not "<test>: <why it may be skipped>"')
-    left_out, host_only = set(listed("readme_leaves_out")), "needs-a-host-build"
-    source_alone = set(listed("source_build_alone"))
-    linux_builds_run = listed("linux_builds_run")
+    for test, why in listed("allowed_skips").items():
+        if not isinstance(why, str) or not why.strip():
+            fail(f"allowed_skips gives {test} no reason")
     with open(manifest, encoding="utf-8") as file:
         runs = [line.rstrip("\n").split("\t") for line in file if line.strip()]
-    passed, counts, builds, systems = set(), {"run": 0, "fail": 0, "notrun": 0, "disabled": 0}, {}, {}
-    for build, junit, *kind in runs:
-        if build not in systems:
-            systems[build] = system_of(build)
-        kind = kind[0] if kind and kind[0] else "foreign" if systems[build][1] else "host"
-        results = outcomes(junit)
-        builds.setdefault(build, kind)
-        for test, status in sorted(results.items()):
-            counts[status] = counts.get(status, 0) + 1
-            if status == "run":
-                passed.add(test)
-            elif status in ("notrun", "disabled") and test not in allowed_skips:
-                fail(f"CTest skipped {test} (in {junit}): make it pass or fail, leave it out at configure time "
-                     "with a message, or name it in allowed_skips with the reason")
-            elif status == "fail":
-                fail(f"{test} failed (in {junit})")
-            elif status not in ("run", "notrun", "disabled"):
-                fail(f'{test} has the status "{status}" (in {junit}), which is none of CTest\'s run, fail, '
-                     "notrun and disabled: CI cannot tell whether it passed")
-        if kind == "readme":  # the README's test command
-            for test in sorted(results):
-                for label in sorted(left_out & set(tests_of(build).get(test, []))):
-                    fail(f"the README's test command ran {test}, labelled {label}, which its test preset "
-                         "must leave out")
-        if kind in ("host", "foreign"):  # a build beside the source build
-            for test in sorted(results):
-                for label in sorted(source_alone & set(tests_of(build).get(test, []))):
-                    fail(f"{test}, labelled {label}, ran in {build}, beside the source build: its test preset "
-                         "must leave that label out, as beside-the-default does")
-    carried = set()
+    passed, counts, builds = {}, {"run": 0, "fail": 0, "notrun": 0, "disabled": 0}, {}
+    for build, junit, kind in runs:
+        if kind not in ("readme", "source", "beside", "partial"):
+            sys.exit(f"{sys.argv[0]}: {manifest} gives the run {junit} the kind {kind!r}, which is none of readme, "
+                     "source, beside and partial")
+        check_run(build, junit, kind, passed, counts)
+        builds.setdefault(build, "source" if kind == "readme" else kind)
+    source_builds = [build for build, kind in builds.items() if kind == "source"]
     for build, kind in sorted(builds.items()):
-        if kind == "partial":  # a build of one test, whose others are another part's
-            continue
-        if systems[build][0] == "Linux":
-            for program in sorted(set(linux_builds_run) - programs_of(build)):
-                fail(f"{build}, a build for Linux, has no test that runs {program}, which every Linux build "
-                     "runs: its configure says why")
-        for test, its_labels in sorted(tests_of(build).items()):
-            carried.update(its_labels)
-            for label in its_labels:
-                if label not in labels:
-                    fail(f'the test {test} carries the label "{label}", which is none of: {" ".join(labels)}')
-            for label in sorted(left_out & set(its_labels)):
-                if "same-in-every-build" in its_labels:
-                    fail(f"the test {test} is labelled both {label} and same-in-every-build: a test that the "
-                         "README's test command leaves out does not read as cheap")
-            if host_only in its_labels and kind == "foreign":
-                fail(f"{build}, a build for another machine, has the test {test}, labelled {host_only}")
-            if test not in passed:
-                fail(f"{test} (of {build}; labels: {', '.join(its_labels) or 'none'}) passed in no part: a test "
-                     f"that only other builds have must not carry the labels that they leave out")
-    for label in set(labels) - carried:
+        if kind != "partial":  # a build of one test, whose others are another part's
+            check_build(build, kind, passed, source_builds[0] if source_builds else None)
+    carried = {label for build in builds for its_labels in tests_of(build).values() for label in its_labels}
+    for label in set(labels()[0]) - carried:
         fail(f"no test of any build carries the label {label}")
-    every_test = {test for build, kind in builds.items() for test in tests_of(build)}
-    for test in sorted(set(allowed_skips) - every_test):
+    every_test = {test for build in builds for test in tests_of(build)}
+    for test in sorted(set(listed("allowed_skips")) - every_test):
         fail(f"allowed_skips names {test}, which no build has: remove it from allowed_skips")
     other = sum(counts.values()) - counts["run"] - counts["fail"] - counts["notrun"] - counts["disabled"]
     print(f"tests: {counts['run']} passed, {counts['fail']} failed, {counts['notrun'] + counts['disabled']} "
@@ -285,10 +346,13 @@ def check_results(manifest):
 
 
 def main(arguments):
-    if arguments[:1] == ["lists"]:
+    if arguments[:1] == ["list"] and len(arguments) == 2:
+        items = packages() if arguments[1] == "packages" else listed(arguments[1])
+        print("\n".join(items))
+    elif arguments == ["lists"]:
         check_lists()
-    elif arguments[:1] == ["workflow"] and len(arguments) == 2:
-        workflow(arguments[1])
+    elif arguments[:1] == ["parts"] and len(arguments) == 2:
+        parts(arguments[1])
     elif arguments[:1] == ["results"] and len(arguments) == 2:
         check_results(arguments[1])
     else:

@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
 """Holds .ci/check.py's reading of CTest's results to a scratch project of two
 tests, one that passes and one that CTest skips when SCRATCH_SKIP is set: each
-fault CI must catch is made by CTest itself (a skip, a test no run ran, a
-results file missing or empty, a status it never wrote), and check.py must
-fail, naming it, as on an allowed skip that names no test or gives no reason,
-on a Linux build without a test program that every Linux build runs, and on
-a build beside the source build that ran a test of a label only the source
-build runs; the clean run, and a skip allowed, must pass.
+fault CI must catch is made by CTest itself (a skip, a test its build never
+ran, a results file missing or empty, a status it never wrote), and check.py
+must fail, naming it, as on lists that are wrong (an allowed skip that names
+no test or gives no reason, a label of no workflow, a list missing), on a
+Linux build without a test program that every Linux build runs, and on a
+label run where it must not be; the clean run, and a skip allowed, must pass.
+Its listing of CI's workflow runs is held to a scratch presets file.
 
     ci_check_test.py CHECK_PY SCRATCH CMAKE CTEST
 """
+import json
 import os
 import shutil
 import subprocess
@@ -67,89 +69,130 @@ def junit(name, *selection, skip=False, folder=build):
 
 clean, skipped, passes = junit("clean"), junit("skipped", skip=True), junit("passes", "-R", "^passes$")
 on_foreign, on_generic = junit("foreign", folder=foreign), junit("generic", folder=generic)
+generic_passes = junit("generic-passes", "-R", "^passes$", folder=generic)
 # A status CTest's JUnit may one day hold, in a copy of the clean run's.
 unknown = os.path.join(scratch, "unknown.xml")
 with open(clean, encoding="utf-8") as file:
     text = file.read()
 with open(unknown, "w", encoding="utf-8") as file:
     file.write(text.replace('status="run"', 'status="flaky"', 1))
-environment = dict(os.environ, ci_labels="same-in-every-build", ci_readme_leaves_out="",
-                   ci_source_build_alone="", ci_allowed_skips="", ci_linux_builds_run="")
-# Each case: its runs (JUnit file, and a kind, as .ci/run writes them: empty
-# for check.py to read the build's machine), CI's lists that differ from the
-# above, what check.py must say, and whether it must pass.
+
+
+def lists_file(**changed):
+    """A lists file for check.py: the scratch project's lists, but CHANGED (None: left out)."""
+    items = {"source_workflows": ["default", "whole-project"], "labels": {"same-in-every-build": "everywhere"},
+             "allowed_skips": {}, "linux_builds_run": []}
+    items.update(changed)
+    path = os.path.join(scratch, "lists.json")
+    with open(path, "w", encoding="utf-8") as file:
+        json.dump({name: {"what": "the scratch project's", "items": value} for name, value in items.items()
+                   if value is not None}, file)
+    return path
+
+
+# Each case: its runs (JUnit file, and its kind, as .ci/run writes it), CI's
+# lists that differ from the scratch project's, what check.py must say, and
+# whether it must pass. The scratch build is this machine's.
+source_alone = {"labels": {"same-in-every-build": "default"}}
 cases = [
-    ("the clean run", [(clean, "host")], {"ci_linux_builds_run": "cmake"}, "tests: 2 passed, 0 failed, 0 skipped",
+    ("the clean run", [(clean, "beside")], {"linux_builds_run": ["cmake"]}, "tests: 2 passed, 0 failed, 0 skipped",
      True),
-    ("the build's machine read from CMake", [(clean, "")], {}, "tests: 2 passed, 0 failed, 0 skipped", True),
-    ("a build for another machine, read from CMake, with a test that needs this one", [(on_foreign, "")], {},
+    ("a build for another machine, read from CMake, with a test that needs this one", [(on_foreign, "beside")],
+     {"labels": {"same-in-every-build": "everywhere", "needs-a-host-build": "everywhere"}},
      "a build for another machine, has the test passes, labelled needs-a-host-build", False),
-    ("a skip allowed, in a run beside one where it passes", [(skipped, "host"), (clean, "host")],
-     {"ci_allowed_skips": "skips: its reason"}, "tests: 3 passed, 0 failed, 1 skipped", True),
-    ("a skipped test", [(skipped, "host")], {}, "CTest skipped skips (in ", False),
-    ("a test no run ran", [(passes, "host")], {}, "skips (of ", False),
-    ("a results file missing", [(os.path.join(scratch, "none.xml"), "host")], {}, "cannot read the results", False),
+    ("a skip allowed, in a run beside one where it passes", [(skipped, "beside"), (clean, "beside")],
+     {"allowed_skips": {"skips": "its reason"}}, "tests: 3 passed, 0 failed, 1 skipped", True),
+    ("a skipped test", [(skipped, "beside")], {}, "CTest skipped skips (in ", False),
+    ("a test no run ran", [(passes, "beside")], {}, "skips (of ", False),
+    ("a test its build never ran, though another build ran one of its name", [(clean, "beside"),
+     (generic_passes, "beside")], {}, "skips (of " + generic, False),
+    ("a results file missing", [(os.path.join(scratch, "none.xml"), "beside")], {}, "cannot read the results", False),
     ("a results file of no test", [(empty, "partial")], {}, "holds no test", False),
-    ("a status CTest never wrote, beside a run where the test passes", [(unknown, "host"), (clean, "host")], {},
+    ("a status CTest never wrote, beside a run where the test passes", [(unknown, "beside"), (clean, "beside")], {},
      'has the status "flaky"', False),
-    ("an allowed skip of no test", [(clean, "host")], {"ci_allowed_skips": "gone: its reason"},
+    ("an allowed skip of no test", [(clean, "beside")], {"allowed_skips": {"gone": "its reason"}},
      "allowed_skips names gone", False),
-    ("an allowed skip without its reason", [(skipped, "host")], {"ci_allowed_skips": "skips"},
-     'allowed_skips\'s entry "skips"', False),
-    ("a label of the source build alone, run beside it", [(clean, "host")],
-     {"ci_source_build_alone": "same-in-every-build"}, "passes, labelled same-in-every-build, ran in ", False),
-    ("a label of the source build alone, run in it", [(clean, "source")],
-     {"ci_source_build_alone": "same-in-every-build"}, "tests: 2 passed, 0 failed, 0 skipped", True),
-    ("a build for another system, which need not run what every Linux build runs", [(on_generic, "")],
-     {"ci_linux_builds_run": "gone"}, "tests: 2 passed, 0 failed, 0 skipped", True),
+    ("an allowed skip without its reason", [(skipped, "beside")], {"allowed_skips": {"skips": ""}},
+     "allowed_skips gives skips no reason", False),
+    ("a label of the source build alone, run beside it", [(clean, "beside")], source_alone,
+     "passes, labelled same-in-every-build, ran in ", False),
+    ("a label of the source build alone, run in it", [(clean, "source")], source_alone,
+     "tests: 2 passed, 0 failed, 0 skipped", True),
+    ("a label of the README's test command run by it", [(clean, "readme")],
+     {"labels": {"same-in-every-build": "whole-project"}}, "the README's test command ran passes", False),
+    ("a label given to no workflow of the source build", [(clean, "beside")],
+     {"labels": {"same-in-every-build": "nightly"}}, 'is run in "nightly"', False),
+    ("a list missing", [(clean, "beside")], {"linux_builds_run": None}, "has no list linux_builds_run", False),
+    ("a build for another system, which need not run what every Linux build runs", [(on_generic, "beside")],
+     {"linux_builds_run": ["gone"]}, "tests: 2 passed, 0 failed, 0 skipped", True),
 ]
 if sys.platform.startswith("linux"):  # the scratch build is a Linux one only here
-    cases.append(("a Linux build without a test program every Linux build runs", [(clean, "host")],
-                  {"ci_linux_builds_run": "gone"}, "has no test that runs gone, which every Linux build runs",
+    cases.append(("a Linux build without a test program every Linux build runs", [(clean, "beside")],
+                  {"linux_builds_run": ["gone"]}, "has no test that runs gone, which every Linux build runs",
                   False))
-folders = {on_foreign: foreign, on_generic: generic}  # each run's build folder, the scratch build's if not here
+folders = {on_foreign: foreign, on_generic: generic, generic_passes: generic}  # the scratch build's if not here
 failed = 0
-for name, runs, lists, words, passing in cases:
+for name, runs, changed, words, passing in cases:
+    lists = lists_file(**changed)
     manifest = os.path.join(scratch, "runs.tsv")
     with open(manifest, "w", encoding="utf-8") as file:
         file.writelines(f"{folders.get(results, build)}\t{results}\t{kind}\n" for results, kind in runs)
     done = subprocess.run([sys.executable, check_py, "results", manifest], capture_output=True, text=True,
-                          env=dict(environment, **lists), check=False)
+                          env=dict(os.environ, CI_LISTS=lists), check=False)
     said = done.stdout + done.stderr
     if (done.returncode == 0) != passing or words not in said:
         failed += 1
         print(f"FAIL: {name}: check.py ended with {done.returncode} and said\n{said}\n"
               f"  expected {'0' if passing else 'a failure'} and the words: {words}")
 
-# check.py workflow: a workflow preset's steps, its test step with the build
-# folder and JUnit file that the presets it inherits give, in a presets file
-# of the scratch project; and a preset it cannot read, or one without a test
-# step, fails, saying why.
-with open(os.path.join(source, "CMakePresets.json"), "w", encoding="utf-8") as file:
-    file.write("""{"version": 6,
+# check.py parts: each workflow run, the build folder and JUnit file of its
+# test step as the presets it inherits give them, those of a list's workflow
+# once for each item with the variable its presets read, the source build's in
+# its own tree; and a preset it cannot read, or one without a test step, fails,
+# saying why.
+presets = """{"version": 6,
  "configurePresets": [{"name": "base", "hidden": true, "binaryDir": "${sourceDir}/out/${presetName}"},
-                      {"name": "dev", "inherits": "base"}],
+                      {"name": "dev", "inherits": "base"},
+                      {"name": "each", "binaryDir": "${sourceDir}/out/each-$env{SCRATCH_FLAVOUR}"}],
  "buildPresets": [{"name": "dev", "configurePreset": "dev"}],
  "testPresets": [{"name": "junit", "hidden": true, "output": {"outputJUnitFile": "results/${presetName}.xml"}},
-                 {"name": "dev", "inherits": "junit", "configurePreset": "dev"}],
+                 {"name": "dev", "inherits": "junit", "configurePreset": "dev"},
+                 {"name": "each", "inherits": "junit", "configurePreset": "each"}],
  "workflowPresets": [
    {"name": "dev", "steps": [{"type": "configure", "name": "dev"}, {"type": "build", "name": "dev"},
                              {"type": "test", "name": "dev"}]},
+   {"name": "each", "steps": [{"type": "test", "name": "each"}]},
    {"name": "untested", "steps": [{"type": "configure", "name": "dev"}]}]}
-""")
-dev = os.path.join(source, "out", "dev")
+"""
+copy = os.path.join(scratch, "copy")
+for folder in (source, copy):
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "CMakePresets.json"), "w", encoding="utf-8") as file:
+        file.write(presets)
+dev, each = os.path.join(copy, "out", "dev"), os.path.join(source, "out", "each-")
+expected = (f"readme\tdev\tdev\t-\t-\t{dev}\t{os.path.join(dev, 'results', 'dev.xml')}\n"
+            f"beside\tdev\tdev\t-\t-\t{os.path.join(source, 'out', 'dev')}\t"
+            f"{os.path.join(source, 'out', 'dev', 'results', 'dev.xml')}\n"
+            + "".join(f"beside\teach-{flavour}\teach\tSCRATCH_FLAVOUR\t{flavour}\t{each}{flavour}\t"
+                      f"{os.path.join(each + flavour, 'results', 'each.xml')}\n" for flavour in ("sweet", "sour")))
+each_of = {"each_of": {"each": ["flavours", "SCRATCH_FLAVOUR"]}, "flavours": ["sweet", "sour"]}
 workflows = [
-    ("dev", f"configure\tdev\nbuild\tdev\ntest\tdev\t{dev}\t{os.path.join(dev, 'results', 'dev.xml')}\n", True),
-    ("untested", "the workflow preset untested has no test step", False),
-    ("absent", "CMakePresets.json has no workflow preset absent", False),
+    ("dev, and each once for each flavour", {"source_workflows": ["dev"], "workflows": ["dev", "each"], **each_of},
+     expected, True),
+    ("a workflow without a test step", {"source_workflows": ["untested"], "workflows": [], "each_of": {}},
+     "the workflow preset untested has no test step", False),
+    ("a workflow that is not there", {"source_workflows": ["absent"], "workflows": [], "each_of": {}},
+     "CMakePresets.json has no workflow preset absent", False),
+    ("a list of each_of that is not there", {"source_workflows": [], "workflows": ["each"],
+     "each_of": {"each": ["tastes", "SCRATCH_FLAVOUR"]}}, "has no list tastes", False),
 ]
-for name, words, passing in workflows:
-    done = subprocess.run([sys.executable, check_py, "workflow", name], capture_output=True, text=True,
-                          cwd=source, check=False)
+for name, changed, words, passing in workflows:
+    done = subprocess.run([sys.executable, check_py, "parts", copy], capture_output=True, text=True, cwd=source,
+                          env=dict(os.environ, CI_LISTS=lists_file(**changed)), check=False)
     said = done.stdout + done.stderr
     if (done.returncode == 0) != passing or (said != words if passing else words not in said):
         failed += 1
-        print(f"FAIL: check.py workflow {name} ended with {done.returncode} and said\n{said}\n"
+        print(f"FAIL: check.py parts, {name}: ended with {done.returncode} and said\n{said}\n"
               f"  expected {'0' if passing else 'a failure'} and: {words}")
 if failed:
     sys.exit(1)

@@ -1,14 +1,22 @@
 # The README names the oldest GCC and Clang it supports ("GCC 11 and later,
-# Clang 13 and later"); CI's list `compilers` in .ci/run is what proves it.
-# Fails unless the oldest of each family in that list is the one the README
+# Clang 13 and later"); CI's list `compilers` in .ci/lists.json is what proves
+# it. Fails unless the oldest of each family in that list is the one the README
 # names, so that neither drifts from the other.
-# Usage: cmake -DREADME=... -DCI_SCRIPT=... -P compilers_named_test.cmake
+# Usage: cmake -DREADME=... -DCI_LISTS=... -P compilers_named_test.cmake
 cmake_minimum_required(VERSION 3.25)
-file(READ "${CI_SCRIPT}" script)
-if(NOT script MATCHES "\ncompilers=\\(([^)]*)\\)")
-    message(FATAL_ERROR "${CI_SCRIPT} has no list compilers=(...)")
+file(READ "${CI_LISTS}" lists)
+string(JSON count ERROR_VARIABLE json_error LENGTH "${lists}" compilers items)
+if(json_error)
+    message(FATAL_ERROR "${CI_LISTS} has no list compilers with its items: ${json_error}")
 endif()
-string(REGEX MATCHALL "[^ \t\n]+" compilers "${CMAKE_MATCH_1}")
+set(compilers "")
+if(count GREATER 0)
+    math(EXPR last "${count} - 1")
+    foreach(index RANGE ${last})
+        string(JSON compiler GET "${lists}" compilers items ${index})
+        list(APPEND compilers "${compiler}")
+    endforeach()
+endif()
 file(READ "${README}" readme)
 if(NOT readme MATCHES "\\*\\*GCC ([0-9]+) and later, Clang ([0-9]+) and later\\.\\*\\*")
     message(FATAL_ERROR "${README} no longer says \"**GCC N and later, Clang M and later.**\"")
@@ -28,7 +36,7 @@ foreach(family IN ITEMS GCC Clang)
         endif()
     endforeach()
     if(oldest STREQUAL "")
-        message(FATAL_ERROR "${CI_SCRIPT}'s compilers (${compilers}) hold no ${family} with its version")
+        message(FATAL_ERROR "${CI_LISTS}'s compilers (${compilers}) hold no ${family} with its version")
     elseif(NOT oldest EQUAL named_${family})
         message(FATAL_ERROR "the README says ${family} ${named_${family}} and later, but the oldest ${family} "
                             "that CI runs is ${oldest}: change one or the other")
