@@ -84,6 +84,9 @@ def labels():
 def check_lists():
     presets = [preset["name"] for preset in read_json("CMakePresets.json")["workflowPresets"]]
     ours = listed("source_workflows") + listed("workflows") + list(listed("not_run_here"))
+    for preset, why in listed("not_run_here").items():
+        if not isinstance(why, str) or not why.strip():
+            fail(f"not_run_here gives {preset} no reason")
     for preset in set(ours) - set(presets):
         fail(f"{preset} is in source_workflows, workflows or not_run_here, but CMakePresets.json has no such "
              "workflow preset")

@@ -7,7 +7,9 @@ must fail, naming it, as on lists that are wrong (an allowed skip that names
 no test or gives no reason, a label of no workflow, a list missing), on a
 Linux build without a test program that every Linux build runs, and on a
 label run where it must not be; the clean run, and a skip allowed, must pass.
-Its listing of CI's workflow runs is held to a scratch presets file.
+Its listing of CI's workflow runs is held to a scratch presets file, and its
+holding of the lists to that file, a README and a CONTRIBUTING of the scratch
+project's.
 
     ci_check_test.py CHECK_PY SCRATCH CMAKE CTEST
 """
@@ -33,6 +35,15 @@ add_test(NAME skips COMMAND "${CMAKE_COMMAND}" -P "${CMAKE_CURRENT_SOURCE_DIR}/s
 set_tests_properties(skips PROPERTIES SKIP_RETURN_CODE 1)
 set(SCRATCH_LABEL same-in-every-build CACHE STRING "")
 set_tests_properties(passes skips PROPERTIES LABELS ${SCRATCH_LABEL})
+# A build beside the source build may have a test of its own, unlabelled, and
+# (ALL) one of a label the source build alone runs.
+if(SCRATCH_EXTRA)
+    add_test(NAME cheap COMMAND "${CMAKE_COMMAND}" -E true)
+endif()
+if(SCRATCH_EXTRA STREQUAL "ALL")
+    add_test(NAME only-beside COMMAND "${CMAKE_COMMAND}" -E true)
+    set_tests_properties(only-beside PROPERTIES LABELS same-in-every-build)
+endif()
 """)
 with open(os.path.join(source, "skips.cmake"), "w", encoding="utf-8") as file:
     file.write("if(DEFINED ENV{SCRATCH_SKIP})\n    message(FATAL_ERROR skipped)\nendif()\n")
@@ -51,8 +62,13 @@ status_foreign, said_foreign = run(cmake, "-S", source, "-B", foreign, "-DCMAKE_
 # And one for another system whose tests need no particular machine.
 generic = os.path.join(scratch, "generic")
 status_generic, said_generic = run(cmake, "-S", source, "-B", generic, "-DCMAKE_SYSTEM_NAME=Generic")
-if status != 0 or status_foreign != 0 or status_generic != 0:
-    sys.exit(f"{sys.argv[0]}: the scratch project does not configure:\n{said}{said_foreign}{said_generic}")
+# And two beside the source build: one with a test the source build lacks.
+beside_cheap, beside_all = os.path.join(scratch, "beside-cheap"), os.path.join(scratch, "beside-all")
+status_cheap, said_cheap = run(cmake, "-S", source, "-B", beside_cheap, "-DSCRATCH_EXTRA=CHEAP")
+status_all, said_all = run(cmake, "-S", source, "-B", beside_all, "-DSCRATCH_EXTRA=ALL")
+if status != 0 or status_foreign != 0 or status_generic != 0 or status_cheap != 0 or status_all != 0:
+    sys.exit(f"{sys.argv[0]}: the scratch project does not configure:\n{said}{said_foreign}{said_generic}"
+             f"{said_cheap}{said_all}")
 empty = os.path.join(scratch, "empty.xml")
 with open(empty, "w", encoding="utf-8") as file:
     file.write('<?xml version="1.0" encoding="UTF-8"?>\n<testsuite name="x" tests="0"></testsuite>\n')
@@ -70,6 +86,9 @@ def junit(name, *selection, skip=False, folder=build):
 clean, skipped, passes = junit("clean"), junit("skipped", skip=True), junit("passes", "-R", "^passes$")
 on_foreign, on_generic = junit("foreign", folder=foreign), junit("generic", folder=generic)
 generic_passes = junit("generic-passes", "-R", "^passes$", folder=generic)
+# The runs beside the source build, leaving out the label it alone runs.
+on_cheap = junit("beside-cheap", "-LE", "^same-in-every-build$", folder=beside_cheap)
+on_all = junit("beside-all", "-LE", "^same-in-every-build$", folder=beside_all)
 # A status CTest's JUnit may one day hold, in a copy of the clean run's.
 unknown = os.path.join(scratch, "unknown.xml")
 with open(clean, encoding="utf-8") as file:
@@ -118,6 +137,12 @@ cases = [
      "passes, labelled same-in-every-build, ran in ", False),
     ("a label of the source build alone, run in it", [(clean, "source")], source_alone,
      "tests: 2 passed, 0 failed, 0 skipped", True),
+    ("a label of the source build alone, left out beside it", [(clean, "source"), (on_cheap, "beside")],
+     source_alone, "tests: 3 passed, 0 failed, 0 skipped", True),
+    ("a label of the source build alone, of a test beside it that the source build lacks",
+     [(clean, "source"), (on_all, "beside")], source_alone,
+     "only-beside (of " + beside_all + ") is labelled same-in-every-build, which the source build alone runs, "
+     "but the source build has no such test", False),
     ("a label of the README's test command run by it", [(clean, "readme")],
      {"labels": {"same-in-every-build": "whole-project"}}, "the README's test command ran passes", False),
     ("a label given to no workflow of the source build", [(clean, "beside")],
@@ -130,7 +155,8 @@ if sys.platform.startswith("linux"):  # the scratch build is a Linux one only he
     cases.append(("a Linux build without a test program every Linux build runs", [(clean, "beside")],
                   {"linux_builds_run": ["gone"]}, "has no test that runs gone, which every Linux build runs",
                   False))
-folders = {on_foreign: foreign, on_generic: generic, generic_passes: generic}  # the scratch build's if not here
+folders = {on_foreign: foreign, on_generic: generic, generic_passes: generic, on_cheap: beside_cheap,
+           on_all: beside_all}  # each run's build folder, the scratch build's if not here
 failed = 0
 for name, runs, changed, words, passing in cases:
     lists = lists_file(**changed)
@@ -194,6 +220,39 @@ for name, changed, words, passing in workflows:
         failed += 1
         print(f"FAIL: check.py parts, {name}: ended with {done.returncode} and said\n{said}\n"
               f"  expected {'0' if passing else 'a failure'} and: {words}")
+
+# check.py lists: CI's lists held to the presets, the README and CONTRIBUTING
+# of the scratch project (its workflow presets dev, each and untested).
+with open(os.path.join(source, "README.md"), "w", encoding="utf-8") as file:
+    file.write("sudo apt-get install git\n\ncmake --workflow --preset dev\n")
+with open(os.path.join(source, "CONTRIBUTING.md"), "w", encoding="utf-8") as file:
+    file.write("## Before submitting\n\ncmake --workflow --preset dev\n")
+sound = {"source_workflows": ["dev"], "workflows": ["each"], "not_run_here": {"untested": "its reason"},
+         "each_of": {}, "compilers": [], "cpus": [], "packages": ["git"],
+         "labels": {"same-in-every-build": "dev"}}
+checked = [
+    ("the scratch project's lists", {}, "", True),
+    ("a workflow preset CI neither runs nor names", {"not_run_here": {}},
+     "CMakePresets.json has the workflow preset untested, which CI neither runs nor names", False),
+    ("a workflow of the lists that is no preset", {"workflows": ["each", "absent"]},
+     "absent is in source_workflows, workflows or not_run_here, but CMakePresets.json has no such", False),
+    ("a workflow not run here without its reason", {"not_run_here": {"untested": " "}},
+     "not_run_here gives untested no reason", False),
+    ("each_of for a workflow CI does not run", {"each_of": {"nightly": ["cpus", "SCRATCH_CPU"]}},
+     "each_of names nightly, which is not in workflows", False),
+    ("a package the README installs and CI does not", {"packages": []}, "README.md installs git, which CI does not",
+     False),
+    ("a source workflow CONTRIBUTING does not give", {"source_workflows": ["dev", "each"], "workflows": []},
+     'CONTRIBUTING.md\'s "Before submitting" no longer gives: cmake --workflow --preset each', False),
+]
+for name, changed, words, passing in checked:
+    done = subprocess.run([sys.executable, check_py, "lists"], capture_output=True, text=True, cwd=source,
+                          env=dict(os.environ, CI_LISTS=lists_file(**dict(sound, **changed))), check=False)
+    said = done.stdout + done.stderr
+    if (done.returncode == 0) != passing or words not in said:
+        failed += 1
+        print(f"FAIL: check.py lists, {name}: ended with {done.returncode} and said\n{said}\n"
+              f"  expected {'0' if passing else 'a failure'} and the words: {words}")
 if failed:
     sys.exit(1)
-print(f"check.py told each of the {len(cases) + len(workflows)} cases apart")
+print(f"check.py told each of the {len(cases) + len(workflows) + len(checked)} cases apart")
