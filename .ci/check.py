@@ -21,6 +21,7 @@ listing and its JUnit results), never from its words for people.
 
 Each failure is one line on standard error; the check exits with 1 after any.
 """
+import collections
 import functools
 import json
 import os
@@ -67,18 +68,21 @@ def packages():
             + ["g++-" + cpu for cpu in listed("cpus")])
 
 
+Labels = collections.namedtuple("Labels", "where readme_leaves_out source_alone")
+
+
 @functools.lru_cache(maxsize=None)
 def labels():
-    """The labels: name -> the workflow of the source build that alone runs
-    its tests, or everywhere; and those the README's test command leaves out,
-    and those the source build alone runs."""
+    """The labels: where, name -> the workflow of the source build that alone
+    runs its tests, or everywhere; readme_leaves_out, those the README's test
+    command leaves out; source_alone, those the source build alone runs."""
     where, source = listed("labels"), listed("source_workflows")
     for label, workflow in where.items():
         if workflow != "everywhere" and workflow not in source:
             fail(f'the label {label} is run in "{workflow}", which is neither a workflow of source_workflows '
                  "nor everywhere")
-    readme_leaves_out = {label for label, workflow in where.items() if workflow in source[1:]}
-    return where, readme_leaves_out, {label for label, workflow in where.items() if workflow in source}
+    return Labels(where, {label for label, workflow in where.items() if workflow in source[1:]},
+                  {label for label, workflow in where.items() if workflow in source})
 
 
 def check_lists():
@@ -94,23 +98,31 @@ def check_lists():
         fail(f"CMakePresets.json has the workflow preset {preset}, which CI neither runs nor names: add it to "
              f"workflows, or to not_run_here with the reason, in {LISTS}")
     for preset, (of, _) in listed("each_of").items():
-        listed(of)
+        if not listed(of):
+            fail(f"each_of runs {preset} once for each item of {of}, which is empty: {preset} would not run")
         if preset not in listed("workflows"):
             fail(f"each_of names {preset}, which is not in workflows")
     labels()
-    with open("README.md", encoding="utf-8") as file:
-        readme = file.read()
-    installs = re.findall(r"^sudo apt-get install (.*)$", readme, re.MULTILINE)
-    if not installs:
+    pages = {}
+    for page in ("README.md", "CONTRIBUTING.md"):
+        with open(page, encoding="utf-8") as file:
+            pages[page] = file.read()
+        for package in " ".join(re.findall(r"^sudo apt-get install (.*)$", pages[page], re.MULTILINE)).split():
+            if package not in packages():
+                fail(f"{page} installs {package}, which CI does not: add it to packages in {LISTS}")
+    if not re.search(r"^sudo apt-get install ", pages["README.md"], re.MULTILINE):
         fail('README.md shows no line "sudo apt-get install ..." to hold to CI\'s packages')
-    for package in " ".join(installs).split():
-        if package not in packages():
-            fail(f"README.md installs {package}, which CI does not: add it to packages in {LISTS}")
+    # The tools a preset names by their version are CI's packages.
+    for preset in read_json("CMakePresets.json")["configurePresets"]:
+        for variable in ("CMAKE_CXX_CLANG_TIDY", "CMAKE_CXX_CPPCHECK", "COMMANDS_CLANG_FORMAT"):
+            tool = preset.get("cacheVariables", {}).get(variable, "").split(";")[0]
+            if tool and tool not in packages():
+                fail(f"the preset {preset['name']} runs {tool} ({variable}), which is not a package of CI's: "
+                     f"name the same version in packages of {LISTS}")
     test_command = f"cmake --workflow --preset {listed('source_workflows')[0]}"
-    if test_command not in readme.split("\n"):
+    if test_command not in pages["README.md"].split("\n"):
         fail(f"README.md no longer shows: {test_command}")
-    with open("CONTRIBUTING.md", encoding="utf-8") as file:
-        section = re.search(r"^## Before submitting\n(.*?)(?=^## |\Z)", file.read(), re.MULTILINE | re.DOTALL)
+    section = re.search(r"^## Before submitting\n(.*?)(?=^## |\Z)", pages["CONTRIBUTING.md"], re.MULTILINE | re.DOTALL)
     for preset in listed("source_workflows"):
         if not section or f"cmake --workflow --preset {preset}" not in section[1].split("\n"):
             fail(f'CONTRIBUTING.md\'s "Before submitting" no longer gives: cmake --workflow --preset {preset}')
@@ -267,8 +279,7 @@ def outcomes(junit):
 def check_run(build, junit, kind, passed, counts):
     """One run's results: what failed or was skipped, and labels run where
     they must not be; its passes are added to PASSED[BUILD]."""
-    allowed_skips = listed("allowed_skips")
-    _, readme_leaves_out, source_alone = labels()
+    allowed_skips, known = listed("allowed_skips"), labels()
     results = outcomes(junit)
     for test, status in sorted(results.items()):
         counts[status] = counts.get(status, 0) + 1
@@ -284,9 +295,9 @@ def check_run(build, junit, kind, passed, counts):
                  "notrun and disabled: CI cannot tell whether it passed")
     for test in sorted(results):
         its_labels = set(tests_of(build).get(test, []))
-        for label in sorted(readme_leaves_out & its_labels if kind == "readme" else ()):
+        for label in sorted(known.readme_leaves_out & its_labels if kind == "readme" else ()):
             fail(f"the README's test command ran {test}, labelled {label}, which its test preset must leave out")
-        for label in sorted(source_alone & its_labels if kind == "beside" else ()):
+        for label in sorted(known.source_alone & its_labels if kind == "beside" else ()):
             fail(f"{test}, labelled {label}, ran in {build}, beside the source build: its test preset must "
                  "leave that label out, as beside-the-default does")
 
@@ -295,7 +306,7 @@ def check_build(build, kind, passed, source_build):
     """One build folder's tests: their labels, and each passed in a run of
     that build (or, of a label the source build alone runs, in the source
     build); a Linux build runs the programs of linux_builds_run."""
-    where, readme_leaves_out, source_alone = labels()
+    known = labels()
     name, foreign = system_of(build)
     if name == "Linux":
         for program in sorted(set(listed("linux_builds_run")) - programs_of(build)):
@@ -303,19 +314,22 @@ def check_build(build, kind, passed, source_build):
                  "its configure says why")
     for test, its_labels in sorted(tests_of(build).items()):
         for label in its_labels:
-            if label not in where:
-                fail(f'the test {test} carries the label "{label}", which is none of: {" ".join(where)}')
-        for label in sorted(readme_leaves_out & set(its_labels)):
+            if label not in known.where:
+                fail(f'the test {test} carries the label "{label}", which is none of: {" ".join(known.where)}')
+        for label in sorted(known.readme_leaves_out & set(its_labels)):
             if "same-in-every-build" in its_labels:
                 fail(f"the test {test} is labelled both {label} and same-in-every-build: a test that the "
                      "README's test command leaves out does not read as cheap")
         if "needs-a-host-build" in its_labels and foreign:
             fail(f"{build}, a build for another machine, has the test {test}, labelled needs-a-host-build")
-        theirs = kind == "beside" and source_alone & set(its_labels)
-        if theirs and test not in (tests_of(source_build) if source_build else {}):
-            fail(f"{test} (of {build}) is labelled {', '.join(sorted(theirs))}, which the source build alone runs, "
+        # A test beside the source build of a label it alone runs passes
+        # there, in the source build, which must have it; any other test
+        # passes in a run of its own build.
+        sources = sorted(known.source_alone & set(its_labels)) if kind == "beside" else []
+        if sources and test not in (tests_of(source_build) if source_build else {}):
+            fail(f"{test} (of {build}) is labelled {', '.join(sources)}, which the source build alone runs, "
                  "but the source build has no such test")
-        elif not theirs and test not in passed.get(build, set()):
+        elif not sources and test not in passed.get(build, set()):
             fail(f"{test} (of {build}; labels: {', '.join(its_labels) or 'none'}) passed in no run of that build")
 
 
@@ -337,7 +351,7 @@ def check_results(manifest):
         if kind != "partial":  # a build of one test, whose others are another part's
             check_build(build, kind, passed, source_builds[0] if source_builds else None)
     carried = {label for build in builds for its_labels in tests_of(build).values() for label in its_labels}
-    for label in set(labels()[0]) - carried:
+    for label in set(labels().where) - carried:
         fail(f"no test of any build carries the label {label}")
     every_test = {test for build in builds for test in tests_of(build)}
     for test in sorted(set(listed("allowed_skips")) - every_test):

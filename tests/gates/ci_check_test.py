@@ -178,7 +178,8 @@ for name, runs, changed, words, passing in cases:
 # saying why.
 presets = """{"version": 6,
  "configurePresets": [{"name": "base", "hidden": true, "binaryDir": "${sourceDir}/out/${presetName}"},
-                      {"name": "dev", "inherits": "base"},
+                      {"name": "dev", "inherits": "base",
+                       "cacheVariables": {"COMMANDS_CLANG_FORMAT": "clang-format-14"}},
                       {"name": "each", "binaryDir": "${sourceDir}/out/each-$env{SCRATCH_FLAVOUR}"}],
  "buildPresets": [{"name": "dev", "configurePreset": "dev"}],
  "testPresets": [{"name": "junit", "hidden": true, "output": {"outputJUnitFile": "results/${presetName}.xml"}},
@@ -226,9 +227,9 @@ for name, changed, words, passing in workflows:
 with open(os.path.join(source, "README.md"), "w", encoding="utf-8") as file:
     file.write("sudo apt-get install git\n\ncmake --workflow --preset dev\n")
 with open(os.path.join(source, "CONTRIBUTING.md"), "w", encoding="utf-8") as file:
-    file.write("## Before submitting\n\ncmake --workflow --preset dev\n")
+    file.write("## Before submitting\n\nsudo apt-get install shellcheck\ncmake --workflow --preset dev\n")
 sound = {"source_workflows": ["dev"], "workflows": ["each"], "not_run_here": {"untested": "its reason"},
-         "each_of": {}, "compilers": [], "cpus": [], "packages": ["git"],
+         "each_of": {}, "compilers": [], "cpus": [], "packages": ["git", "shellcheck", "clang-format-14"],
          "labels": {"same-in-every-build": "dev"}}
 checked = [
     ("the scratch project's lists", {}, "", True),
@@ -240,8 +241,14 @@ checked = [
      "not_run_here gives untested no reason", False),
     ("each_of for a workflow CI does not run", {"each_of": {"nightly": ["cpus", "SCRATCH_CPU"]}},
      "each_of names nightly, which is not in workflows", False),
-    ("a package the README installs and CI does not", {"packages": []}, "README.md installs git, which CI does not",
-     False),
+    ("a package the README installs and CI does not", {"packages": ["shellcheck", "clang-format-14"]},
+     "README.md installs git, which CI does not", False),
+    ("a package CONTRIBUTING installs and CI does not", {"packages": ["git", "clang-format-14"]},
+     "CONTRIBUTING.md installs shellcheck, which CI does not", False),
+    ("a tool of a preset at a version CI does not install", {"packages": ["git", "shellcheck", "clang-format-15"]},
+     "the preset dev runs clang-format-14 (COMMANDS_CLANG_FORMAT), which is not a package of CI's", False),
+    ("each_of over an empty list", {"each_of": {"each": ["flavours", "SCRATCH_FLAVOUR"]}, "flavours": []},
+     "each_of runs each once for each item of flavours, which is empty", False),
     ("a source workflow CONTRIBUTING does not give", {"source_workflows": ["dev", "each"], "workflows": []},
      'CONTRIBUTING.md\'s "Before submitting" no longer gives: cmake --workflow --preset each', False),
 ]
