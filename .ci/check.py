@@ -39,7 +39,9 @@ def fail(what):
     print(f"{sys.argv[0]}: {what}", file=sys.stderr)
 
 
+@functools.lru_cache(maxsize=None)
 def read_json(path):
+    """A JSON file, read once; the reader leaves it as it is."""
     try:
         with open(path, encoding="utf-8") as file:
             return json.load(file)
@@ -50,15 +52,10 @@ def read_json(path):
 def listed(name):
     """The items of a list of CI's: a list, or for the lists that give each
     item a value (a reason, a workflow), an object."""
-    entry = read_lists().get(name)
+    entry = read_json(LISTS).get(name)
     if not isinstance(entry, dict) or not isinstance(entry.get("what"), str) or "items" not in entry:
         sys.exit(f'{sys.argv[0]}: {LISTS} has no list {name} (an object with what it holds, "what", and its "items")')
     return entry["items"]
-
-
-@functools.lru_cache(maxsize=None)
-def read_lists():
-    return read_json(LISTS)
 
 
 def packages():

@@ -157,19 +157,28 @@ if sys.platform.startswith("linux"):  # the scratch build is a Linux one only he
                   False))
 folders = {on_foreign: foreign, on_generic: generic, generic_passes: generic, on_cheap: beside_cheap,
            on_all: beside_all}  # each run's build folder, the scratch build's if not here
+
+
+def told(title, arguments, lists, words, passing, exact=False):
+    """Whether check.py ARGUMENTS, run in the scratch source with the lists
+    file LISTS, ends as PASSING says and says WORDS (all it says, if EXACT);
+    if not, says so."""
+    done = subprocess.run([sys.executable, check_py, *arguments], capture_output=True, text=True, cwd=source,
+                          env=dict(os.environ, CI_LISTS=lists), check=False)
+    said = done.stdout + done.stderr
+    if (done.returncode == 0) == passing and (said == words if exact else words in said):
+        return True
+    print(f"FAIL: {title}: check.py ended with {done.returncode} and said\n{said}\n"
+          f"  expected {'0' if passing else 'a failure'} and {'all of it' if exact else 'the words'}: {words}")
+    return False
+
+
 failed = 0
 for name, runs, changed, words, passing in cases:
-    lists = lists_file(**changed)
     manifest = os.path.join(scratch, "runs.tsv")
     with open(manifest, "w", encoding="utf-8") as file:
         file.writelines(f"{folders.get(results, build)}\t{results}\t{kind}\n" for results, kind in runs)
-    done = subprocess.run([sys.executable, check_py, "results", manifest], capture_output=True, text=True,
-                          env=dict(os.environ, CI_LISTS=lists), check=False)
-    said = done.stdout + done.stderr
-    if (done.returncode == 0) != passing or words not in said:
-        failed += 1
-        print(f"FAIL: {name}: check.py ended with {done.returncode} and said\n{said}\n"
-              f"  expected {'0' if passing else 'a failure'} and the words: {words}")
+    failed += not told(name, ["results", manifest], lists_file(**changed), words, passing)
 
 # check.py parts: each workflow run, the build folder and JUnit file of its
 # test step as the presets it inherits give them, those of a list's workflow
@@ -214,13 +223,8 @@ workflows = [
      "each_of": {"each": ["tastes", "SCRATCH_FLAVOUR"]}}, "has no list tastes", False),
 ]
 for name, changed, words, passing in workflows:
-    done = subprocess.run([sys.executable, check_py, "parts", copy], capture_output=True, text=True, cwd=source,
-                          env=dict(os.environ, CI_LISTS=lists_file(**changed)), check=False)
-    said = done.stdout + done.stderr
-    if (done.returncode == 0) != passing or (said != words if passing else words not in said):
-        failed += 1
-        print(f"FAIL: check.py parts, {name}: ended with {done.returncode} and said\n{said}\n"
-              f"  expected {'0' if passing else 'a failure'} and: {words}")
+    failed += not told(f"check.py parts, {name}", ["parts", copy], lists_file(**changed), words, passing,
+                       exact=passing)
 
 # check.py lists: CI's lists held to the presets, the README and CONTRIBUTING
 # of the scratch project (its workflow presets dev, each and untested).
@@ -253,13 +257,7 @@ checked = [
      'CONTRIBUTING.md\'s "Before submitting" no longer gives: cmake --workflow --preset each', False),
 ]
 for name, changed, words, passing in checked:
-    done = subprocess.run([sys.executable, check_py, "lists"], capture_output=True, text=True, cwd=source,
-                          env=dict(os.environ, CI_LISTS=lists_file(**dict(sound, **changed))), check=False)
-    said = done.stdout + done.stderr
-    if (done.returncode == 0) != passing or words not in said:
-        failed += 1
-        print(f"FAIL: check.py lists, {name}: ended with {done.returncode} and said\n{said}\n"
-              f"  expected {'0' if passing else 'a failure'} and the words: {words}")
+    failed += not told(f"check.py lists, {name}", ["lists"], lists_file(**dict(sound, **changed)), words, passing)
 if failed:
     sys.exit(1)
 print(f"check.py told each of the {len(cases) + len(workflows) + len(checked)} cases apart")
